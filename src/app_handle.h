@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace lumaquill {
+
+// A window of the application, looked up by label. Every operation may be called from any thread:
+// calls from other threads are carried out on the main thread, in the order they were made.
+// An operation on a window that is gone does nothing.
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual void unminimize() = 0;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void set_focus() = 0;
+};
+
+struct TrayMenuEntry {
+  std::string id;  // empty for a separator
+  std::string text;
+};
+
+enum class TrayEventKind { click, double_click, enter, move, leave };
+enum class MouseButton { left, right, middle };
+enum class ButtonState { up, down };
+
+struct TrayIconEvent {
+  TrayEventKind kind = TrayEventKind::click;
+  MouseButton button = MouseButton::left;
+  ButtonState state = ButtonState::up;
+};
+
+struct TrayConfig {
+  std::string id;
+  std::string tooltip;
+  std::vector<TrayMenuEntry> menu;
+  bool menu_on_left_click = false;
+  std::function<void(const std::string& entry_id)> on_menu_event;
+  std::function<void(const TrayIconEvent&)> on_icon_event;
+};
+
+// The application handle: what the core needs of the platform shell. Implemented by the shell;
+// tests hand the core a fake. Cheap to share: holders keep a std::shared_ptr<AppHandle>.
+class AppHandle {
+ public:
+  virtual ~AppHandle() = default;
+
+  // The window with exactly this label, or nullptr. Any thread.
+  virtual std::shared_ptr<Window> window(const std::string& label) = 0;
+
+  // Builds the tray item with its menu; the shell keeps it for the life of the process.
+  // Main thread only. Fails with the shell's error text.
+  virtual Result<void> create_tray(TrayConfig config) = 0;
+
+  // Asks the event loop to end the process with this status. Any thread.
+  virtual void exit(int code) = 0;
+
+  // Sends a named event with a JSON payload (JSON text) to every window. Any thread.
+  virtual void emit_event(const std::string& name, const std::string& payload_json) = 0;
+
+  // Shows a system notification. Any thread; never blocks on the notification server, and
+  // failures are ignored.
+  virtual void show_notification(const std::string& title, const std::string& body) = 0;
+
+  // Runs a detached task on the asynchronous task runtime (worker threads). Any thread.
+  virtual void spawn(std::function<void()> task) = 0;
+};
+
+}  // namespace lumaquill

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "app_handle.h"
+#include "db/db_state.h"
+#include "result.h"
+
+namespace lumaquill::scheduler {
+
+class WakeChannel;
+
+// The sending end of the reminder thread's wake-up channel. Copies share one sender; when the
+// last copy is gone the channel closes and the thread ends. wake() never blocks. Any thread.
+class NotificationScheduler {
+ public:
+  // Starts the reminder thread (detached) with the application handle, for notifications, and a
+  // second holder of the database. `minute` is the length of one interval minute: 60 s in the
+  // app, shorter in tests. Fails with "failed to spawn thread".
+  static Result<NotificationScheduler> start(std::shared_ptr<AppHandle> app,
+                                             std::shared_ptr<db::DbState> db,
+                                             std::chrono::milliseconds minute = std::chrono::minutes(1));
+
+  // Tells the thread that the settings may have changed. A send to an ended thread is ignored.
+  void wake() const;
+
+ private:
+  explicit NotificationScheduler(std::shared_ptr<WakeChannel> channel);
+  std::shared_ptr<WakeChannel> sender_;
+};
+
+}  // namespace lumaquill::scheduler
