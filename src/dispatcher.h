@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app_handle.h"
+#include "managed_state.h"
+#include "result.h"
+
+namespace lumaquill {
+
+// Receives the answer of one command call: the result as JSON text, or the error text. Called
+// exactly once per handled call; for the asynchronous commands (login, logout) from a worker
+// thread of the task runtime.
+using Responder = std::function<void(Result<std::string>)>;
+
+// Runs the application command `name` with its arguments (a JSON object as text). Returns false,
+// without calling `respond`, when `name` is not one of the application's commands; the shell then
+// rejects the call with its not-found error. Main thread.
+bool dispatch(const std::string& name, const std::string& args_json, const ManagedState& state,
+              AppHandle& app, const Responder& respond);
+
+}  // namespace lumaquill
