@@ -6,10 +6,9 @@
 #include "app_handle.h"
 #include "db/db_state.h"
 #include "result.h"
+#include "scheduler/wake_channel.h"
 
 namespace lumaquill::scheduler {
-
-class WakeChannel;
 
 // The sending end of the reminder thread's wake-up channel. Copies share one sender; when the
 // last copy is gone the channel closes and the thread ends. wake() never blocks. Any thread.
@@ -22,12 +21,16 @@ class NotificationScheduler {
                                              std::shared_ptr<db::DbState> db,
                                              std::chrono::milliseconds minute = std::chrono::minutes(1));
 
+  // A sender on an existing channel; the channel closes when the last copy is dropped. Tests use
+  // it to observe wake-ups without a thread.
+  explicit NotificationScheduler(std::shared_ptr<WakeChannel> channel);
+
   // Tells the thread that the settings may have changed. A send to an ended thread is ignored.
   void wake() const;
 
  private:
-  explicit NotificationScheduler(std::shared_ptr<WakeChannel> channel);
-  std::shared_ptr<WakeChannel> sender_;
+  class Sender;
+  std::shared_ptr<Sender> sender_;
 };
 
 }  // namespace lumaquill::scheduler
