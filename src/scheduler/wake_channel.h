@@ -27,6 +27,9 @@ class WakeChannel {
   std::size_t pending() const;
 
  private:
+  // Takes one queued message, or reports the close; mutex_ held.
+  WaitResult take_one();
+
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t pending_ = 0;
