@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
+# (Vitest) and the end-to-end tests (the real app under Xvfb). Installs whatever is missing first.
+# Exits non-zero when anything failed; the last line is the total, "N passed, N failed".
+#
+# The test build points the account server and the web site at loopback ports, where the
+# end-to-end tests run a fake account server and watch what the URL opener is handed, and it
+# shortens the reminder minute so a reminder arrives within seconds.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-test"
+logs="$build/test-logs"
+
+api_port=47811
+website_port=47812
+reminder_minute_ms=1000
+
+passed=0
+failed=0
+status=0
+
+# Adds a stage's counts to the totals; a stage that failed without any failed test (a build or a
+# runner that crashed) still counts as one failure.
+tally() {
+  local stage=$1 stage_passed=$2 stage_failed=$3 exit_code=$4
+  if ((exit_code != 0 && stage_failed == 0)); then
+    stage_failed=1
+  fi
+  if ((stage_failed != 0)); then
+    status=1
+  fi
+  passed=$((passed + stage_passed))
+  failed=$((failed + stage_failed))
+  printf 'test: %-9s %d passed, %d failed\n' "$stage" "$stage_passed" "$stage_failed"
+}
+
+# The first number that the extended regular expression's first group captures in a log, or 0.
+count() {
+  local log=$1 pattern=$2
+  sed -E 's/\x1b\[[0-9;]*m//g' "$log" | sed -nE "s/.*${pattern}.*/\\1/p" | tail -n1 | grep -E '^[0-9]+$' || echo 0
+}
+
+bash "$root/scripts/install-deps.sh" || {
+  echo "test: installing the dependencies failed" >&2
+  echo "0 passed, 1 failed"
+  exit 1
+}
+
+mkdir -p "$logs"
+summary_and_exit() {
+  echo "$passed passed, $failed failed"
+  exit "$status"
+}
+
+if ! cmake -G Ninja -S "$root" -B "$build" \
+  -DBUILD_TESTING=ON \
+  -DLUMAQUILL_API_BASE_URL="http://127.0.0.1:$api_port/api/v1" \
+  -DLUMAQUILL_WEBSITE_URL="http://127.0.0.1:$website_port" \
+  -DLUMAQUILL_REMINDER_MINUTE_MS="$reminder_minute_ms" >"$logs/configure.log" 2>&1; then
+  cat "$logs/configure.log" >&2
+  tally configure 0 1 1
+  summary_and_exit
+fi
+cmake --build "$build" -- -j"$(nproc)" 2>&1 | tee "$logs/build.log"
+code=${PIPESTATUS[0]}
+if ((code != 0)); then
+  tally build 0 1 "$code"
+  summary_and_exit
+fi
+
+# Shell tests and the end-to-end tests start Qt WebEngine; as root it only runs without its sandbox.
+if [[ $(id -u) == 0 ]]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+export NO_COLOR=1 FORCE_COLOR=0
+
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | tee "$logs/ctest.log"
+code=${PIPESTATUS[0]}
+total=$(count "$logs/ctest.log" 'tests failed out of ([0-9]+)')
+ctest_failed=$(count "$logs/ctest.log" ', ([0-9]+) tests failed out of')
+tally ctest $((total - ctest_failed)) "$ctest_failed" "$code"
+
+(cd "$root/ui" && npm test --silent </dev/null) 2>&1 | tee "$logs/ui.log"
+code=${PIPESTATUS[0]}
+tally ui "$(count "$logs/ui.log" '^ *Tests .*[ |]([0-9]+) passed')" \
+  "$(count "$logs/ui.log" '^ *Tests .*[ |]([0-9]+) failed')" "$code"
+
+(cd "$root/tests/e2e" && LUMAQUILL_BUILD_DIR="$build" npm test --silent </dev/null) 2>&1 | tee "$logs/e2e.log"
+code=${PIPESTATUS[0]}
+tally e2e "$(count "$logs/e2e.log" '^[^ ]+ pass ([0-9]+)$')" \
+  "$(count "$logs/e2e.log" '^[^ ]+ fail ([0-9]+)$')" "$code"
+
+summary_and_exit
