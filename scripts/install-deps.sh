@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
   # toolchain
-  cmake ninja-build g++ ca-certificates
+  cmake ninja-build g++ pkgconf ca-certificates
   # libraries of the core and the shell
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libqt6webenginecore6-bin
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev

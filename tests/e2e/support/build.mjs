@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 export const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 export const buildDir = path.resolve(process.env.LUMAQUILL_BUILD_DIR ?? path.join(repoRoot, 'build-test'));
 export const appBinary = path.join(buildDir, 'src', 'lumaquill');
+export const fakeAccountServerBinary = path.join(buildDir, 'tests', 'support', 'lumaquill_fake_account_server');
 export const screenshotDir = path.join(repoRoot, 'docs', 'screenshots');
 
 function cacheValue(name) {

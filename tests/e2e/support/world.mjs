@@ -7,7 +7,8 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { App } from './app.mjs';
-import { appBinary, buildConfig } from './build.mjs';
+import { AccountServer } from './account_server.mjs';
+import { appBinary, buildConfig, fakeAccountServerBinary, repoRoot } from './build.mjs';
 import { ChildProcess, run, waitUntil } from './processes.mjs';
 
 const keyringPassword = 'throwaway-e2e-password';
@@ -25,9 +26,8 @@ export async function createWorld(options = {}) {
 }
 
 class World {
-  constructor({ keyring = true, services = [] } = {}) {
-    this.wantKeyring = keyring;
-    this.services = services; // further processes on the bus, started by start(): { name, start(world) }
+  constructor({ keyring = true, accountServer = true, notifications = true, bodyMarkup = true } = {}) {
+    this.want = { keyring, accountServer, notifications, bodyMarkup };
     this.processes = [];
     this.apps = [];
     this.root = mkdtempSync(path.join(os.tmpdir(), 'lumaquill-e2e-'));
@@ -37,6 +37,7 @@ class World {
       mkdirSync(this.dirs[name], { mode: 0o700 });
     }
     this.openedUrlsFile = path.join(this.root, 'opened-urls');
+    this.notificationsFile = path.join(this.root, 'notifications.jsonl');
   }
 
   // The application's data folder and database inside this world.
@@ -52,10 +53,9 @@ class World {
     this.installRecordingOpener();
     await this.startDisplay();
     await this.startBus();
-    if (this.wantKeyring) await this.startKeyring();
-    for (const service of this.services) {
-      await service.start(this);
-    }
+    if (this.want.keyring) await this.startKeyring();
+    if (this.want.notifications) await this.startNotificationRecorder();
+    if (this.want.accountServer) await this.startAccountServer();
   }
 
   // The environment of everything started in this world; nothing leaks in from the test runner's.
@@ -91,7 +91,7 @@ class World {
   }
 
   openedUrls() {
-    return existsSync(this.openedUrlsFile) ? readFileSync(this.openedUrlsFile, 'utf8').split('\n').filter(Boolean) : [];
+    return readLines(this.openedUrlsFile);
   }
 
   async startDisplay() {
@@ -106,9 +106,11 @@ class World {
     this.display = `:${number.trim()}`;
   }
 
+  // A session bus that starts nothing by itself: every service on it is one that the test started.
   async startBus() {
-    const socket = path.join(this.dirs.runtime, 'bus');
-    const bus = this.spawn('dbus-daemon', ['--session', '--nofork', '--nosyslog', `--address=unix:path=${socket}`, '--print-address=1']);
+    const config = path.join(this.root, 'bus.conf');
+    writeFileSync(config, busConfig(path.join(this.dirs.runtime, 'bus')));
+    const bus = this.spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1']);
     await bus.waitForOutput((stdout) => stdout.includes('\n'));
     this.busAddress = bus.stdout.split('\n')[0].trim();
   }
@@ -124,9 +126,26 @@ class World {
 
   // Starts a python helper that serves something on this world's bus and waits for its bus name.
   async startBusHelper(script, busName, args = []) {
-    const helper = this.spawn(python, ['-u', script, ...args]);
+    const helper = this.spawn(python, ['-u', path.join(repoRoot, 'tests/support/dbus', script), ...args]);
     await this.waitForBusName(busName, helper);
     return helper;
+  }
+
+  // A notification server that advertises body markup (unless asked not to) and records each call.
+  async startNotificationRecorder() {
+    const args = [this.notificationsFile, ...(this.want.bodyMarkup ? [] : ['--no-body-markup'])];
+    await this.startBusHelper('notification_recorder.py', 'org.freedesktop.Notifications', args);
+  }
+
+  // The notifications received so far: [{ app_name, summary, body, ... }].
+  notifications() {
+    return readLines(this.notificationsFile).map((line) => JSON.parse(line));
+  }
+
+  async startAccountServer() {
+    this.accountServer = new AccountServer(buildConfig.apiBaseUrl);
+    const server = this.spawn(fakeAccountServerBinary, [String(this.accountServer.port)]);
+    await server.waitForOutput((stdout) => stdout.includes('listening on'));
   }
 
   async waitForBusName(name, owner) {
@@ -164,6 +183,26 @@ class World {
     for (const child of [...this.processes].reverse()) await child.stop(2_000);
     rmSync(this.root, { recursive: true, force: true });
   }
+}
+
+function readLines(file) {
+  return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : [];
+}
+
+function busConfig(socket) {
+  return `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=${socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`;
 }
 
 function appEnv(env) {
