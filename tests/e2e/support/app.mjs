@@ -14,6 +14,19 @@ export class InvokeError extends Error {
   }
 }
 
+// Connects puppeteer to a Qt WebEngine program's remote-debugging port once it listens.
+export async function connectBrowser(browserURL, process, timeoutMs = 60_000) {
+  await waitUntil(
+    async () => {
+      if (!process.running) throw new Error(`${process.command} ended\n${process.output()}`);
+      const response = await fetch(`${browserURL}/json/version`);
+      return response.ok;
+    },
+    { timeoutMs, intervalMs: 20, what: 'the remote-debugging port' },
+  );
+  return puppeteer.connect({ browserURL, defaultViewport: null });
+}
+
 export class App {
   constructor(world, process, debugPort) {
     this.world = world;
@@ -22,15 +35,7 @@ export class App {
   }
 
   async connect({ timeoutMs = 60_000 } = {}) {
-    await waitUntil(
-      async () => {
-        if (!this.process.running) throw new Error(`the app ended\n${this.process.output()}`);
-        const response = await fetch(`${this.browserURL}/json/version`);
-        return response.ok;
-      },
-      { timeoutMs, what: 'the remote-debugging port' },
-    );
-    this.browser = await puppeteer.connect({ browserURL: this.browserURL, defaultViewport: null });
+    this.browser = await connectBrowser(this.browserURL, this.process, timeoutMs);
     this.page = await this.waitForPage((url) => url.startsWith(`${appOrigin}/`) && !url.includes('about.html'), timeoutMs);
     await this.page.waitForFunction(
       () => document.readyState === 'complete' && typeof window.lumaquill?.invoke === 'function',

@@ -1,0 +1,134 @@
+// Start-up benchmark (not a test): LumaQuill against the engine's floor, a minimal QWebEngineView
+// that loads a static page of the same size from a custom scheme, measured in the same run, in
+// alternating order, each start in a fresh isolated world (the end-to-end harness's).
+//
+//   bash bench/startup/run.sh [runs]
+//
+// Per start:
+//   first render  process start → the page's first contentful paint (the engine's own paint timing)
+//   first invoke  process start → the answer to a command sent as soon as the debugger connects
+//                 (an upper bound: it includes connecting over the DevTools protocol)
+//   idle PSS      proportional set size of the whole process tree, 5 s after the first render
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import path from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { connectBrowser } from '../../tests/e2e/support/app.mjs';
+import { buildDir, repoRoot } from '../../tests/e2e/support/build.mjs';
+import { waitUntil } from '../../tests/e2e/support/processes.mjs';
+import { createWorld, freePort } from '../../tests/e2e/support/world.mjs';
+
+const runs = Number(process.argv[2] ?? 7);
+const floorBinary = path.join(buildDir, 'bench', 'startup', 'lumaquill_web_view_floor');
+const idleMs = 5_000;
+
+// The bytes the engine parses for the main page: the document, its script and its stylesheet.
+function frontEndBytes() {
+  const dist = path.join(repoRoot, 'ui', 'dist');
+  return ['index.html', 'assets/app.js', 'assets/app.css']
+    .map((file) => statSync(path.join(dist, file)).size)
+    .reduce((sum, size) => sum + size, 0);
+}
+
+function childrenOf(pid) {
+  const children = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (parent === pid) children.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return children;
+}
+
+function treePssKiB(pid) {
+  let total = 0;
+  try {
+    total = Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m)[1]);
+  } catch {
+    return 0;
+  }
+  return childrenOf(pid).reduce((sum, child) => sum + treePssKiB(child), total);
+}
+
+async function measure(kind, pageBytes) {
+  const world = await createWorld({ accountServer: false });
+  try {
+    const port = await freePort();
+    const env = { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
+    const started = Date.now();
+    const child =
+      kind === 'app'
+        ? world.startApp({ env })
+        : world.spawn(floorBinary, [String(pageBytes)], { env: { QTWEBENGINE_DISABLE_SANDBOX: '1', ...env } });
+    const browser = await connectBrowser(`http://127.0.0.1:${port}`, child);
+    const scheme = kind === 'app' ? 'lumaquill:' : 'floor:';
+    const page = await waitUntil(async () => (await browser.pages()).find((candidate) => candidate.url().startsWith(scheme)), {
+      timeoutMs: 60_000,
+      intervalMs: 10,
+      what: 'the page',
+    });
+    const result = {};
+    if (kind === 'app') {
+      const answered = await page.evaluate(async () => {
+        while (typeof window.lumaquill?.invoke !== 'function') await new Promise((resolve) => setTimeout(resolve, 1));
+        await window.lumaquill.invoke('get_settings');
+        return performance.timeOrigin + performance.now();
+      });
+      result.firstInvokeMs = answered - started;
+    }
+    const paint = await page.evaluate(async () => {
+      for (;;) {
+        const [entry] = performance.getEntriesByName('first-contentful-paint');
+        if (entry) return performance.timeOrigin + entry.startTime;
+        await new Promise((resolve) => setTimeout(resolve, 10));
+      }
+    });
+    result.firstRenderMs = paint - started;
+    browser.disconnect();
+    await sleep(idleMs);
+    result.idlePssMiB = treePssKiB(child.pid) / 1024;
+    return result;
+  } finally {
+    await world.close();
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+if (!existsSync(floorBinary)) {
+  console.error(`no floor program at ${floorBinary}: run bench/startup/run.sh`);
+  process.exit(2);
+}
+const pageBytes = frontEndBytes();
+console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each`);
+
+const samples = { app: [], floor: [] };
+for (let index = 0; index < runs; index += 1) {
+  for (const kind of index % 2 ? ['floor', 'app'] : ['app', 'floor']) {
+    const sample = await measure(kind, pageBytes);
+    samples[kind].push(sample);
+    console.log(`run ${index + 1} ${kind.padEnd(5)} ${JSON.stringify(sample, (key, value) => (typeof value === 'number' ? Math.round(value) : value))}`);
+  }
+}
+
+const medianOf = (kind, key) => median(samples[kind].map((sample) => sample[key]));
+const rows = [
+  ['start → first render (ms)', 'firstRenderMs'],
+  ['idle PSS, process tree (MiB)', 'idlePssMiB'],
+];
+console.log('\nmedians            app      floor    app/floor');
+for (const [label, key] of rows) {
+  const app = medianOf('app', key);
+  const floor = medianOf('floor', key);
+  console.log(`${label.padEnd(30)} ${app.toFixed(0).padStart(7)} ${floor.toFixed(0).padStart(8)} ${(app / floor).toFixed(2).padStart(8)}`);
+}
+console.log(`${'start → first invoke answer (ms)'.padEnd(30)} ${medianOf('app', 'firstInvokeMs').toFixed(0).padStart(7)}`);
