@@ -1,0 +1,191 @@
+import { useCallback, useEffect, useState } from 'react';
+import { ArrowUpDown, ChevronDown, ChevronUp, Pencil, Search, Trash2 } from 'lucide-react';
+import { toast } from 'react-toastify/unstyled';
+import { deleteWord, getWords, type SortDirection, type SortField, type Word } from '../lib/bridge';
+import { Button } from './Button';
+import { ConfirmDialog } from './ConfirmDialog';
+import { EditWordDialog } from './EditWordDialog';
+import { TextInput } from './TextInput';
+
+const SEARCH_DEBOUNCE_MS = 300;
+
+const sortableColumns: { field: SortField; label: string }[] = [
+  { field: 'word', label: 'Word' },
+  { field: 'meaning', label: 'Meaning' },
+];
+
+export interface TopicWordTableProps {
+  topicId: number;
+}
+
+function SortMark({ sorted, direction }: { sorted: boolean; direction: SortDirection }) {
+  if (!sorted) {
+    return <ArrowUpDown size={14} className="opacity-40" />;
+  }
+  return direction === 'asc' ? <ChevronUp size={14} /> : <ChevronDown size={14} />;
+}
+
+export function TopicWordTable({ topicId }: TopicWordTableProps) {
+  const [searchInput, setSearchInput] = useState('');
+  const [search, setSearch] = useState('');
+  const [sortField, setSortField] = useState<SortField>('word');
+  const [sortDirection, setSortDirection] = useState<SortDirection>('asc');
+  const [words, setWords] = useState<Word[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [editing, setEditing] = useState<Word | null>(null);
+  const [deleting, setDeleting] = useState<Word | null>(null);
+  const [deleteInProgress, setDeleteInProgress] = useState(false);
+
+  useEffect(() => {
+    const timer = setTimeout(() => setSearch(searchInput), SEARCH_DEBOUNCE_MS);
+    return () => clearTimeout(timer);
+  }, [searchInput]);
+
+  const fetchWords = useCallback(async () => {
+    setLoading(true);
+    try {
+      setWords(await getWords({ topicId, sortField, sortDirection, search: search.trim() || null }));
+    } catch (error: unknown) {
+      console.error('Failed to fetch words:', error);
+      setWords([]);
+    } finally {
+      setLoading(false);
+    }
+  }, [topicId, sortField, sortDirection, search]);
+
+  useEffect(() => {
+    // Each fetch marks the table as loading before it asks the core.
+    // eslint-disable-next-line react-hooks/set-state-in-effect
+    void fetchWords();
+  }, [fetchWords]);
+
+  const handleSort = (field: SortField) => {
+    if (field === sortField) {
+      setSortDirection((current) => (current === 'asc' ? 'desc' : 'asc'));
+    } else {
+      setSortField(field);
+      setSortDirection('asc');
+    }
+  };
+
+  const handleSaved = () => {
+    void fetchWords();
+    setEditing(null);
+  };
+
+  const handleDelete = async () => {
+    if (!deleting) {
+      return;
+    }
+    setDeleteInProgress(true);
+    try {
+      await deleteWord(deleting.id);
+      setDeleting(null);
+      await fetchWords();
+    } catch (error: unknown) {
+      console.error('Failed to delete word:', error);
+      toast.error('Failed to delete word');
+    } finally {
+      setDeleteInProgress(false);
+    }
+  };
+
+  let footer = '';
+  if (loading) {
+    footer = 'Loading...';
+  } else if (words.length === 0) {
+    footer = search.trim() ? 'No words match your search.' : 'No words in this topic yet.';
+  }
+
+  return (
+    <div className="card bg-base-200 shadow-sm">
+      <div className="card-body gap-4">
+        <TextInput
+          type="text"
+          placeholder="Search words..."
+          aria-label="Search words"
+          className="max-w-xs"
+          icon={<Search size={16} className="opacity-60" />}
+          iconPosition="left"
+          value={searchInput}
+          onChange={(event) => setSearchInput(event.target.value)}
+        />
+        <div className="overflow-x-auto">
+          <table className="table">
+            <thead>
+              <tr>
+                {sortableColumns.map(({ field, label }) => {
+                  const sorted = field === sortField;
+                  return (
+                    <th
+                      key={field}
+                      aria-sort={sorted ? (sortDirection === 'asc' ? 'ascending' : 'descending') : 'none'}
+                    >
+                      <button
+                        type="button"
+                        className="flex cursor-pointer items-center gap-1 hover:text-primary"
+                        onClick={() => handleSort(field)}
+                      >
+                        {label}
+                        <SortMark sorted={sorted} direction={sortDirection} />
+                      </button>
+                    </th>
+                  );
+                })}
+                <th className="text-right">Actions</th>
+              </tr>
+            </thead>
+            <tbody>
+              {words.map((row) => (
+                <tr key={row.id} className="hover:bg-base-300">
+                  <td className="font-medium">{row.word}</td>
+                  <td>{row.meaning}</td>
+                  <td>
+                    <div className="flex justify-end gap-1">
+                      <Button
+                        size="sm"
+                        shape="square"
+                        styleType="ghost"
+                        aria-label="Edit word"
+                        onClick={() => setEditing(row)}
+                      >
+                        <Pencil size={16} />
+                      </Button>
+                      <Button
+                        size="sm"
+                        shape="square"
+                        styleType="ghost"
+                        variant="error"
+                        className="text-error"
+                        aria-label="Delete word"
+                        onClick={() => setDeleting(row)}
+                      >
+                        <Trash2 size={16} />
+                      </Button>
+                    </div>
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+          {footer && <p className="py-8 text-center text-base-content/60">{footer}</p>}
+        </div>
+      </div>
+
+      {editing && (
+        <EditWordDialog key={editing.id} word={editing} onClose={() => setEditing(null)} onSaved={handleSaved} />
+      )}
+      <ConfirmDialog
+        isOpen={deleting !== null}
+        title="Delete word"
+        message={`Delete "${deleting?.word ?? ''}"? This can't be undone.`}
+        confirmLabel="Delete"
+        cancelLabel="Cancel"
+        confirmVariant="error"
+        isLoading={deleteInProgress}
+        onConfirm={() => void handleDelete()}
+        onCancel={() => setDeleting(null)}
+      />
+    </div>
+  );
+}

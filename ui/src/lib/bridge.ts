@@ -1,0 +1,108 @@
+// The only way the front end reaches the core and the shell: the shell injects
+// `window.lumaquill` into every page. Pages call the typed functions below.
+
+export interface Word {
+  id: number;
+  word: string;
+  meaning: string;
+  topic: string;
+  times_shown: number;
+  last_shown: string | null;
+  created_at: string;
+}
+
+export interface Topic {
+  id: number;
+  topic: string;
+  is_active: boolean;
+}
+
+export interface Settings {
+  interval_minutes: number;
+  is_active: boolean;
+}
+
+export interface User {
+  email: string;
+}
+
+export type SortField = 'word' | 'meaning';
+export type SortDirection = 'asc' | 'desc';
+
+export interface GetWordsParams {
+  topicId: number;
+  sortField: SortField;
+  sortDirection: SortDirection;
+  search: string | null;
+}
+
+export interface WindowOptions {
+  label: string;
+  url: string;
+  title: string;
+  width: number;
+  height: number;
+  resizable: boolean;
+  center: boolean;
+}
+
+export type Unlisten = () => void;
+
+export interface LumaQuillBridge {
+  invoke(name: string, args?: object): Promise<unknown>;
+  listen(event: string, handler: (payload: unknown) => void): Promise<Unlisten>;
+}
+
+declare global {
+  interface Window {
+    lumaquill: LumaQuillBridge;
+  }
+}
+
+// Results are trusted as the core's documented records; the core owns their shape.
+function invoke<T>(name: string, args?: object): Promise<T> {
+  return window.lumaquill.invoke(name, args) as Promise<T>;
+}
+
+export const getTopics = (): Promise<Topic[]> => invoke('get_topics');
+
+export const addWord = (word: string, meaning: string, topic: string): Promise<void> =>
+  invoke('add_word', { word, meaning, topic });
+
+export const toggleTopic = (topic: string): Promise<boolean> => invoke('toggle_topic', { topic });
+
+export const getWords = (params: GetWordsParams): Promise<Word[]> => invoke('get_words', { params });
+
+export const updateWord = (id: number, word: string, meaning: string): Promise<void> =>
+  invoke('update_word', { id, word, meaning });
+
+export const deleteWord = (id: number): Promise<void> => invoke('delete_word', { id });
+
+export const getSettings = (): Promise<Settings> => invoke('get_settings');
+
+export const updateSettings = (intervalMinutes: number, isActive: boolean): Promise<void> =>
+  invoke('update_settings', { intervalMinutes, isActive });
+
+export const getUserData = (): Promise<User | null> => invoke('get_user_data');
+
+export const login = (email: string, password: string): Promise<User> => invoke('login', { email, password });
+
+export const logout = (): Promise<void> => invoke('logout');
+
+export const getPendingUpdate = (): Promise<unknown> => invoke('get_pending_update');
+
+export const onAuthStateChanged = (handler: () => void): Promise<Unlisten> =>
+  window.lumaquill.listen('auth-state-changed', () => handler());
+
+export const onUpdateAvailable = (handler: () => void): Promise<Unlisten> =>
+  window.lumaquill.listen('update-available', () => handler());
+
+export const openUrl = (url: string): Promise<void> => invoke('opener:open_url', { url });
+
+export const listWindows = (): Promise<string[]> => invoke('window:list');
+
+export const focusWindow = (label: string): Promise<void> => invoke('window:focus', { label });
+
+export const createWindow = (options: WindowOptions): Promise<void> => invoke('window:create', { ...options });
+
+export const closeCurrentWindow = (): Promise<void> => invoke('window:close', {});

@@ -1,0 +1,29 @@
+import { Button } from '../components/Button';
+import { closeCurrentWindow } from '../lib/bridge';
+import { APP_VERSION } from '../version';
+
+const displayedVersion = APP_VERSION.replace(/^v/, '');
+
+// The about window's own document: no account context, router or notices.
+export function AboutPage() {
+  const close = () => {
+    closeCurrentWindow().catch(() => undefined);
+  };
+
+  return (
+    <div className="flex min-h-screen flex-col bg-base-100 p-6">
+      <div className="rounded-box bg-base-200 p-5">
+        <div className="flex items-center gap-3">
+          <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="h-10 w-10 rounded-lg" />
+          <h1 className="text-2xl font-bold">LumaQuill</h1>
+        </div>
+        <p className="mt-3 text-sm opacity-70">{displayedVersion}</p>
+      </div>
+      <div className="mt-auto flex justify-end pt-4">
+        <Button size="sm" variant="neutral" styleType="outline" onClick={close}>
+          Close
+        </Button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,116 @@
+import { useEffect, useState, type SubmitEvent } from 'react';
+import { Link } from 'react-router';
+import { toast } from 'react-toastify/unstyled';
+import { Button, buttonClassName } from '../components/Button';
+import { TextInput } from '../components/TextInput';
+import { Toggle } from '../components/Toggle';
+import { useAppContext } from '../context/useAppContext';
+import { getSettings, updateSettings } from '../lib/bridge';
+import { APP_VERSION } from '../version';
+
+const SAVED_MARK_MS = 2000;
+
+export function SettingsPage() {
+  const { isUserLoggedIn, userData, logout } = useAppContext();
+  const [interval, setIntervalMinutes] = useState(60);
+  const [active, setActive] = useState(false);
+  const [loading, setLoading] = useState(true);
+  const [saved, setSaved] = useState(false);
+
+  useEffect(() => {
+    getSettings()
+      .then(
+        (settings) => {
+          setIntervalMinutes(settings.interval_minutes);
+          setActive(settings.is_active);
+        },
+        (error: unknown) => console.error('Failed to load settings:', error),
+      )
+      .finally(() => setLoading(false));
+  }, []);
+
+  const handleSubmit = async (event: SubmitEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    try {
+      await updateSettings(interval, active);
+      setSaved(true);
+      // Never cancelled: the first timer of two quick saves clears the mark.
+      setTimeout(() => setSaved(false), SAVED_MARK_MS);
+    } catch (error: unknown) {
+      console.error('Failed to save settings:', error);
+      toast.error('Failed to save settings');
+    }
+  };
+
+  const handleLogout = async () => {
+    await logout();
+    toast.success('Signed out');
+  };
+
+  if (loading) {
+    return <p className="p-8 text-center">Loading...</p>;
+  }
+
+  return (
+    <div className="mx-auto flex max-w-lg flex-col gap-4">
+      <h1 className="text-2xl font-bold">Settings</h1>
+
+      <section className="card bg-base-200 shadow-sm">
+        <div className="card-body">
+          <h2 className="card-title">Profile</h2>
+          {isUserLoggedIn && userData ? (
+            <div>
+              <p className="text-sm text-base-content/60">Email</p>
+              <p className="font-medium">{userData.email}</p>
+              <Button className="mt-3" variant="neutral" styleType="outline" onClick={() => void handleLogout()}>
+                Log Out
+              </Button>
+            </div>
+          ) : (
+            <div>
+              <p>You are not signed in.</p>
+              <Link to="/login" className={buttonClassName({ variant: 'primary' }, 'mt-3')}>
+                Log In
+              </Link>
+            </div>
+          )}
+        </div>
+      </section>
+
+      <section className="card bg-base-200 shadow-sm">
+        <div className="card-body">
+          <h2 className="card-title">Notification Settings</h2>
+          <form className="flex flex-col gap-6" onSubmit={(event) => void handleSubmit(event)}>
+            <div>
+              <TextInput
+                type="number"
+                label="Notification Interval (minutes)"
+                min={1}
+                max={1440}
+                value={interval}
+                onChange={(event) => setIntervalMinutes(Number(event.target.value))}
+              />
+              <p className="mt-1 text-sm text-base-content/60">Between 1 and 1440 minutes (24 hours)</p>
+            </div>
+            <fieldset className="fieldset">
+              <legend className="fieldset-legend">Notifications</legend>
+              <Toggle
+                label="Receive word reminders"
+                checked={active}
+                onChange={(event) => setActive(event.target.checked)}
+              />
+            </fieldset>
+            <div className="flex items-center gap-4">
+              <Button type="submit" variant="primary">
+                Save Settings
+              </Button>
+              {saved && <span className="font-medium text-success">Saved!</span>}
+            </div>
+          </form>
+        </div>
+      </section>
+
+      <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
+    </div>
+  );
+}

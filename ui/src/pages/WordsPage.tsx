@@ -1,0 +1,111 @@
+import { useCallback, useEffect, useState, type SubmitEvent } from 'react';
+import { Link } from 'react-router';
+import { toast } from 'react-toastify/unstyled';
+import { Button } from '../components/Button';
+import { TextInput } from '../components/TextInput';
+import { Toggle } from '../components/Toggle';
+import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
+
+const DEFAULT_TOPIC = 'general';
+
+export function WordsPage() {
+  const [word, setWord] = useState('');
+  const [meaning, setMeaning] = useState('');
+  const [topic, setTopic] = useState(DEFAULT_TOPIC);
+  const [topics, setTopics] = useState<Topic[]>([]);
+  const [adding, setAdding] = useState(false);
+
+  const loadTopics = useCallback(() => {
+    getTopics().then(setTopics, (error: unknown) => console.error('Failed to fetch topics:', error));
+  }, []);
+
+  useEffect(loadTopics, [loadTopics]);
+
+  const handleSubmit = async (event: SubmitEvent<HTMLFormElement>) => {
+    event.preventDefault();
+    const trimmedWord = word.trim();
+    const trimmedMeaning = meaning.trim();
+    if (!trimmedWord || !trimmedMeaning) {
+      return;
+    }
+    setAdding(true);
+    try {
+      await addWord(trimmedWord, trimmedMeaning, topic.trim() || DEFAULT_TOPIC);
+      setWord('');
+      setMeaning('');
+      loadTopics();
+    } catch (error: unknown) {
+      console.error('Failed to add word:', error);
+      toast.error('Failed to add word');
+    } finally {
+      setAdding(false);
+    }
+  };
+
+  // The switch shows only the stored state, so a failed toggle leaves it where it was.
+  const handleToggle = async (name: string) => {
+    try {
+      await toggleTopic(name);
+      setTopics((current) => current.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)));
+    } catch (error: unknown) {
+      console.error('Failed to toggle topic:', error);
+    }
+  };
+
+  return (
+    <div className="flex flex-col gap-8">
+      <section className="card bg-base-200 shadow-sm">
+        <div className="card-body">
+          <h2 className="card-title text-lg font-semibold">Add a Word</h2>
+          <form className="flex flex-col gap-4" onSubmit={(event) => void handleSubmit(event)}>
+            <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
+              <TextInput
+                label="Word"
+                placeholder="e.g. hello"
+                required
+                value={word}
+                onChange={(event) => setWord(event.target.value)}
+              />
+              <TextInput
+                label="Meaning"
+                placeholder="e.g. bonjour"
+                required
+                value={meaning}
+                onChange={(event) => setMeaning(event.target.value)}
+              />
+              <TextInput
+                label="Topic"
+                placeholder={DEFAULT_TOPIC}
+                value={topic}
+                onChange={(event) => setTopic(event.target.value)}
+              />
+            </div>
+            <div>
+              <Button type="submit" variant="primary" disabled={adding}>
+                {adding ? 'Adding...' : 'Add Word'}
+              </Button>
+            </div>
+          </form>
+        </div>
+      </section>
+
+      <section>
+        <h2 className="mb-4 text-xl font-bold">Topics</h2>
+        {topics.length === 0 ? (
+          <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
+        ) : (
+          <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
+            {topics.map((t) => (
+              <li key={t.id} className="card flex-row items-center justify-between gap-2 bg-base-200 p-4 shadow-sm">
+                <Link to={`/wordbook/${t.id}`} className="link truncate font-medium link-primary">
+                  {t.topic}
+                </Link>
+                <Toggle aria-label={t.topic} checked={t.is_active} onChange={() => void handleToggle(t.topic)} />
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
