@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 namespace lumaquill::scheduler {
 namespace {
@@ -16,6 +17,8 @@ struct DeadlineCase {
   std::int64_t interval_minutes;
   std::int64_t expected_minutes;  // 0: saturated at the clock's last instant
 };
+
+void PrintTo(const DeadlineCase& c, std::ostream* out) { *out << c.interval_minutes << " min"; }
 
 class ReminderDeadline : public ::testing::TestWithParam<DeadlineCase> {};
 
