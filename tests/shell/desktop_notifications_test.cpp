@@ -1,0 +1,157 @@
+#include "shell/desktop_notifications.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace lumaquill::shell {
+namespace {
+
+// A private session bus for the whole run, so no test reaches a desktop's real notification server.
+class PrivateSessionBus : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--fork"),
+                  QStringLiteral("--print-address=1"), QStringLiteral("--print-pid=1")});
+    ASSERT_TRUE(daemon.waitForFinished(10000)) << "dbus-daemon did not start";
+    const auto lines = QString::fromUtf8(daemon.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(lines.size(), 2);
+    pid_ = lines[1].trimmed().toLongLong();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", lines[0].trimmed().toUtf8());
+  }
+  void TearDown() override {
+    if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGTERM);
+  }
+
+ private:
+  qint64 pid_ = 0;
+};
+
+const auto* const bus_environment = ::testing::AddGlobalTestEnvironment(new PrivateSessionBus);
+
+// Runs the recording notification server; every Notify call it receives is one JSON line.
+class Recorder {
+ public:
+  explicit Recorder(bool body_markup) : output_(directory_.filePath(QStringLiteral("notify.jsonl"))) {
+    QStringList arguments{QStringLiteral(LUMAQUILL_NOTIFICATION_RECORDER), output_};
+    if (!body_markup) arguments << QStringLiteral("--no-body-markup");
+    process_.start(QStringLiteral("/usr/bin/python3"), arguments);
+    const QDeadlineTimer deadline(10000);
+    while (!process_.readAllStandardError().contains("ready") && !deadline.hasExpired()) {
+      process_.waitForReadyRead(100);
+    }
+  }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  ~Recorder() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+
+  void pause() const { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+  void resume() const { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+
+  // The calls received so far, after running the event loop until there are `count` of them or
+  // a generous deadline passes.
+  QList<QJsonObject> received(qsizetype count) const {
+    QList<QJsonObject> calls;
+    const QDeadlineTimer deadline(10000);
+    do {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      calls.clear();
+      QFile file(output_);
+      if (file.open(QIODevice::ReadOnly)) {
+        for (const auto& line : file.readAll().split('\n')) {
+          if (!line.isEmpty()) calls << QJsonDocument::fromJson(line).object();
+        }
+      }
+    } while (calls.size() < count && !deadline.hasExpired());
+    return calls;
+  }
+
+ private:
+  QTemporaryDir directory_;
+  QString output_;
+  QProcess process_;
+};
+
+// Runs the event loop for a while so that queued work and bus replies are handled.
+void run_events_for(int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class DesktopNotificationsBody : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DesktopNotificationsBody, ReachesTheServerAsStoredFromAnyThread) {
+  const bool body_markup = GetParam();
+  const Recorder recorder(body_markup);
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+
+  notifications.show(QStringLiteral("perro"), QStringLiteral("a <b>small</b> dog & co\n[animals]"));
+  std::thread([&] {
+    notifications.show(QStringLiteral("gato"), QStringLiteral("cat\nfeline\n[animals]"));
+  }).join();
+
+  const auto calls = recorder.received(2);
+  ASSERT_EQ(calls.size(), 2);
+  const auto& first = calls[0];
+  EXPECT_EQ(first["app_name"].toString(), "LumaQuill");
+  EXPECT_EQ(first["replaces_id"].toInt(), 0);
+  EXPECT_EQ(first["app_icon"].toString(), "");
+  EXPECT_EQ(first["summary"].toString(), "perro");
+  EXPECT_EQ(first["body"].toString(), body_markup
+                                          ? "a &lt;b&gt;small&lt;/b&gt; dog &amp; co\n[animals]"
+                                          : "a <b>small</b> dog & co\n[animals]");
+  EXPECT_EQ(first["actions"].toArray(), QJsonArray());
+  EXPECT_EQ(first["hints"].toObject(), QJsonObject());
+  EXPECT_EQ(first["expire_timeout"].toInt(), -1);
+  EXPECT_EQ(calls[1]["summary"].toString(), "gato");
+  EXPECT_EQ(calls[1]["body"].toString(), "cat\nfeline\n[animals]");
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutBodyMarkup, DesktopNotificationsBody, ::testing::Bool());
+
+TEST(DesktopNotifications, WithoutAServerShowsNothingAndFindsOneThatStartsLater) {
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  notifications.show(QStringLiteral("lost"), QStringLiteral("no server yet"));
+  run_events_for(300);
+
+  const Recorder recorder(true);
+  notifications.show(QStringLiteral("found"), QStringLiteral("x"));
+  const auto calls = recorder.received(1);
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0]["summary"].toString(), "found");
+}
+
+// A server that does not answer must not hold up the caller or the event loop: the notification
+// goes out once the server answers again. A blocking call would have timed out and dropped it.
+TEST(DesktopNotifications, AStalledServerBlocksNothing) {
+  const Recorder recorder(true);
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  recorder.pause();
+  notifications.show(QStringLiteral("patient"), QStringLiteral("x"));
+  run_events_for(300);
+  recorder.resume();
+
+  const auto calls = recorder.received(1);
+  ASSERT_EQ(calls.size(), 1);
+  EXPECT_EQ(calls[0]["summary"].toString(), "patient");
+}
+
+}  // namespace
+}  // namespace lumaquill::shell
