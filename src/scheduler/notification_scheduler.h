@@ -15,8 +15,9 @@ namespace lumaquill::scheduler {
 class NotificationScheduler {
  public:
   // Starts the reminder thread (detached) with the application handle, for notifications, and a
-  // second holder of the database. `minute` is the length of one interval minute: 60 s in the
-  // app, shorter in tests. Fails with "failed to spawn thread".
+  // second holder of the database. `minute` (positive) is the length of one interval minute:
+  // 60 s in the app, shorter in tests. Stored intervals below 1 minute or too long for the clock
+  // follow the rule in scheduler/reminder_deadline.h. Fails with "failed to spawn thread".
   static Result<NotificationScheduler> start(std::shared_ptr<AppHandle> app,
                                              std::shared_ptr<db::DbState> db,
                                              std::chrono::milliseconds minute = std::chrono::minutes(1));
