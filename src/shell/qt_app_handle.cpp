@@ -1,0 +1,207 @@
+#include "shell/qt_app_handle.h"
+
+#include <QApplication>
+#include <QThread>
+#include <QWebEngineProfile>
+#include <cstdlib>
+#include <exception>
+
+#include "build_config.h"
+#include "shell/app_origin.h"
+#include "shell/system_tray.h"
+#include "shell/url_opener.h"
+#include "shell/web_profile.h"
+#include "shell/web_window.h"
+
+namespace lumaquill::shell {
+
+namespace {
+
+constexpr int task_threads = 4;
+
+// A window by label as the core sees it: every operation looks the window up again on the main
+// thread, so one that is gone by then is simply skipped.
+class QtWindow final : public Window {
+ public:
+  QtWindow(QtAppHandle& handle, QString label) : handle_(handle), label_(std::move(label)) {}
+
+  void unminimize() override {
+    with_window([](WebWindow& window) { window.unminimize(); });
+  }
+  void show() override {
+    with_window([](WebWindow& window) { window.show(); });
+  }
+  void hide() override {
+    with_window([](WebWindow& window) { window.hide(); });
+  }
+  void set_focus() override {
+    with_window([](WebWindow& window) { window.give_focus(); });
+  }
+
+ private:
+  void with_window(void (*operation)(WebWindow&)) {
+    QtAppHandle& handle = handle_;
+    handle.on_main_thread([&handle, label = label_, operation] {
+      if (WebWindow* window = handle.find_window(label)) operation(*window);
+    });
+  }
+
+  // The handle lives until the process ends.
+  QtAppHandle& handle_;
+  QString label_;
+};
+
+}  // namespace
+
+QtAppHandle::QtAppHandle()
+    : profile_(create_app_profile(&main_thread_context_)),
+      notifications_(QString::fromLatin1(build_config::display_name)) {
+  tasks_.setMaxThreadCount(task_threads);
+}
+
+// The process ends with std::_Exit after the loop (see run), so this runs only in tests.
+QtAppHandle::~QtAppHandle() { destroy_windows(); }
+
+void QtAppHandle::set_app_commands(AppCommands commands) { app_commands_ = std::move(commands); }
+
+void QtAppHandle::open_main_window() {
+  WindowOptions options;
+  options.label = QStringLiteral("main");
+  options.url = resolve_app_url(QStringLiteral("/"));
+  options.title = QString::fromLatin1(build_config::display_name);
+  options.width = 800;
+  options.height = 600;
+  if (!create_window(options)) return;
+  if (WebWindow* main = find_window(options.label)) main->give_focus();
+}
+
+void QtAppHandle::destroy_windows() {
+  std::map<QString, WebWindow*> windows;
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows.swap(windows_);
+  }
+  for (const auto& [label, window] : windows) delete window;
+  delete profile_;
+  profile_ = nullptr;
+}
+
+std::shared_ptr<Window> QtAppHandle::window(const std::string& label) {
+  const QString wanted = QString::fromStdString(label);
+  std::lock_guard lock(windows_mutex_);
+  if (windows_.find(wanted) == windows_.end()) return nullptr;
+  return std::make_shared<QtWindow>(*this, wanted);
+}
+
+Result<void> QtAppHandle::create_tray(TrayConfig config) {
+  return create_system_tray(std::move(config), QApplication::windowIcon(), &tray_owner_);
+}
+
+void QtAppHandle::exit(int code) {
+  if (QCoreApplication::instance() == nullptr) std::exit(code);
+  // Queued, so a request made before the loop runs takes effect once it does.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void QtAppHandle::emit_event(const std::string& name, const std::string& payload_json) {
+  on_main_thread([this, event = QString::fromStdString(name), payload = QString::fromStdString(payload_json)] {
+    for (const auto& [label, window] : windows_) window->bridge().send_event(event, payload);
+  });
+}
+
+void QtAppHandle::show_notification(const std::string& title, const std::string& body) {
+  notifications_.show(QString::fromStdString(title), QString::fromStdString(body));
+}
+
+void QtAppHandle::spawn(std::function<void()> task) {
+  tasks_.start([task = std::move(task)] {
+    // A task's failure ends that task only; nothing unwinds into the pool's thread.
+    try {
+      task();
+    } catch (...) {
+    }
+  });
+}
+
+QStringList QtAppHandle::window_labels() const {
+  std::lock_guard lock(windows_mutex_);
+  QStringList labels;
+  for (const auto& [label, window] : windows_) labels.append(label);
+  return labels;
+}
+
+Result<void> QtAppHandle::focus_window(const QString& label) {
+  WebWindow* window = find_window(label);
+  if (window == nullptr) return Error{"window not found: " + label.toStdString()};
+  window->unminimize();
+  window->show();
+  window->give_focus();
+  return {};
+}
+
+Result<void> QtAppHandle::create_window(const WindowOptions& options) {
+  if (find_window(options.label) != nullptr) {
+    return Error{"a window labelled " + options.label.toStdString() + " already exists"};
+  }
+  auto* window = new WebWindow(options, profile_,
+                               [this](const QString& caller, const QString& name, const QString& args, Responder respond) {
+                                 route_call(caller, name, args, std::move(respond));
+                               });
+  {
+    std::lock_guard lock(windows_mutex_);
+    windows_.emplace(options.label, window);
+  }
+  // A closing window gives up its label at once, so a new one may take it before the old is gone.
+  QObject::connect(window, &WebWindow::closing, &main_thread_context_, [this](WebWindow* closed) { forget_window(closed); });
+  QObject::connect(window, &QObject::destroyed, &main_thread_context_,
+                   [this, window] { forget_window(window); });
+  window->show();
+  return {};
+}
+
+void QtAppHandle::close_window(const QString& label) {
+  // Later, not now: the call being answered came from this window's own page.
+  if (WebWindow* window = find_window(label)) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+}
+
+Result<void> QtAppHandle::open_url(const QUrl& url) { return open_external_url(url); }
+
+void QtAppHandle::notify(const QString& title, const QString& body) { notifications_.show(title, body); }
+
+void QtAppHandle::on_main_thread(std::function<void()> operation) {
+  if (QThread::currentThread() == main_thread_context_.thread()) {
+    operation();
+    return;
+  }
+  QMetaObject::invokeMethod(&main_thread_context_, std::move(operation), Qt::QueuedConnection);
+}
+
+WebWindow* QtAppHandle::find_window(const QString& label) const {
+  std::lock_guard lock(windows_mutex_);
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+void QtAppHandle::route_call(const QString& caller_label, const QString& name, const QString& args_json,
+                             Responder respond) {
+  if (is_shell_command(name)) {
+    respond(run_shell_command(*this, caller_label, name, args_json));
+    return;
+  }
+  if (!app_commands_ || !app_commands_(name.toStdString(), args_json.toStdString(), respond)) {
+    respond(Error{"command " + name.toStdString() + " not found"});
+  }
+}
+
+void QtAppHandle::forget_window(WebWindow* window) {
+  std::lock_guard lock(windows_mutex_);
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if (it->second == window) {
+      windows_.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace lumaquill::shell
