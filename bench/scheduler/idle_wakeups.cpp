@@ -13,15 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <thread>
 
 #include "app_handle.h"
 #include "db/db_state.h"
 #include "scheduler/notification_scheduler.h"
+#include "thread_activity.h"
 
 namespace {
 
@@ -38,34 +37,6 @@ class CountingAppHandle : public AppHandle {
 
   std::atomic<int> notifications = 0;
 };
-
-std::set<std::string> task_ids() {
-  std::set<std::string> ids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    ids.insert(entry.path().filename().string());
-  }
-  return ids;
-}
-
-// The thread that appeared since `before`, or "" if none did.
-std::string new_task(const std::set<std::string>& before) {
-  for (const auto& id : task_ids()) {
-    if (!before.contains(id)) return id;
-  }
-  return {};
-}
-
-// Voluntary plus involuntary switches: every time the thread was put on a CPU again.
-std::int64_t context_switches(const std::string& task) {
-  std::ifstream status("/proc/self/task/" + task + "/status");
-  std::int64_t switches = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.find("ctxt_switches:") != std::string::npos) {
-      switches += std::stoll(line.substr(line.find(':') + 1));
-    }
-  }
-  return switches;
-}
 
 int fail(const char* what, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", what, why.c_str());
@@ -88,27 +59,27 @@ int main(int argc, char** argv) {
   auto database = std::make_shared<db::DbState>(std::move(*connection));
   auto app = std::make_shared<CountingAppHandle>();
 
-  auto before = task_ids();
+  auto before = testing::thread_ids();
   auto scheduler = scheduler::NotificationScheduler::start(app, database);
   if (!scheduler) return fail("start", scheduler.error().message);
-  const auto scheduler_task = new_task(before);
+  const auto scheduler_task = testing::thread_started_since(before);
 
-  before = task_ids();
+  before = testing::thread_ids();
   std::atomic<bool> stop = false;
   std::thread control([&stop] {
     while (!stop) std::this_thread::sleep_for(std::chrono::seconds(1));
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto control_task = new_task(before);
+  const auto control_task = testing::thread_started_since(before);
   if (scheduler_task.empty() || control_task.empty()) return fail("threads", "not found");
 
   // Let the scheduler read its settings and settle into its wait before counting.
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  const auto scheduler_start = context_switches(scheduler_task);
-  const auto control_start = context_switches(control_task);
+  const auto scheduler_start = testing::thread_wakeups(scheduler_task);
+  const auto control_start = testing::thread_wakeups(control_task);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const auto scheduler_wakeups = context_switches(scheduler_task) - scheduler_start;
-  const auto control_wakeups = context_switches(control_task) - control_start;
+  const auto scheduler_wakeups = testing::thread_wakeups(scheduler_task) - scheduler_start;
+  const auto control_wakeups = testing::thread_wakeups(control_task) - control_start;
 
   stop = true;
   control.join();

@@ -8,12 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +22,7 @@
 #include "fake_app_handle.h"
 #include "scheduler/notification_scheduler.h"
 #include "temp_dir.h"
+#include "thread_activity.h"
 
 namespace lumaquill::scheduler {
 namespace {
@@ -42,27 +41,6 @@ std::string utc_now() {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
   return text;
-}
-
-// The tasks of this process, so that a test can find the thread that start() created.
-std::set<std::string> task_ids() {
-  std::set<std::string> ids;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    ids.insert(entry.path().filename().string());
-  }
-  return ids;
-}
-
-// How often a thread has been switched in: a thread blocked for good keeps this still.
-std::int64_t context_switches(const std::string& task) {
-  std::ifstream status("/proc/self/task/" + task + "/status");
-  std::int64_t switches = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.find("ctxt_switches:") != std::string::npos) {
-      switches += std::stoll(line.substr(line.find(':') + 1));
-    }
-  }
-  return switches;
 }
 
 class ReminderThread : public ::testing::Test {
@@ -173,18 +151,15 @@ class ReminderThread : public ::testing::Test {
 
 TEST_F(ReminderThread, StaysAsleepWhileOffAndWakesOnASave) {
   add_word("perro", "dog", "animals", true);
-  const auto before = task_ids();
+  const auto before = testing::thread_ids();
   start();
-  std::string thread;
-  for (const auto& id : task_ids()) {
-    if (!before.contains(id)) thread = id;
-  }
+  const auto thread = testing::thread_started_since(before);
   ASSERT_FALSE(thread.empty());
 
   let_pass(2);
-  const auto switches = context_switches(thread);
+  const auto wakeups = testing::thread_wakeups(thread);
   let_pass(10);
-  EXPECT_EQ(context_switches(thread), switches) << "the thread woke up while reminders were off";
+  EXPECT_EQ(testing::thread_wakeups(thread), wakeups) << "the thread woke up while reminders were off";
   EXPECT_TRUE(app_->notifications_so_far().empty());
 
   save_settings(1, true);
