@@ -1,10 +1,203 @@
 #include "dispatcher.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/arguments.h"
+#include "commands/settings.h"
+#include "commands/vocabulary.h"
+#include "db/db_state.h"
+#include "scheduler/notification_scheduler.h"
+
 namespace lumaquill {
 
-// Placeholder until the command table lands.
-bool dispatch(const std::string&, const std::string&, const ManagedState&, AppHandle&, const Responder&) {
-  return false;
+namespace {
+
+using Json = nlohmann::ordered_json;
+using commands::Arguments;
+
+// What a command hands back before it is written as text.
+using Answer = Result<Json>;
+
+// One call as a command row sees it: its decoded-on-demand arguments and the shared state.
+struct Call {
+  const Arguments& args;
+  const ManagedState& state;
+
+  template <typename T>
+  Result<std::shared_ptr<T>> shared() const {
+    auto value = state.get<T>();
+    if (value == nullptr) return Error{std::string("shared state missing: ") + typeid(T).name()};
+    return value;
+  }
+};
+
+// The first failure among decoded values, in the order given: every row decodes all its state and
+// arguments first, so nothing is locked or changed when one of them fails.
+template <typename... T>
+std::optional<Error> first_error(const Result<T>&... decoded) {
+  std::optional<Error> failure;
+  const auto note = [&](const auto& result) {
+    if (!failure && !result) failure = result.error();
+  };
+  (note(decoded), ...);
+  return failure;
+}
+
+// Values as JSON, records in their own member order (found by argument-dependent lookup).
+template <typename T>
+Json as_json(const T& record);
+Json as_json(bool value);
+template <typename T>
+Json as_json(const std::vector<T>& values);
+template <typename T>
+Json as_json(const std::optional<T>& value);
+
+template <typename T>
+Json as_json(const T& record) {
+  return to_json(record);
+}
+Json as_json(bool value) { return value; }
+template <typename T>
+Json as_json(const std::vector<T>& values) {
+  Json array = Json::array();
+  for (const auto& value : values) array.push_back(as_json(value));
+  return array;
+}
+template <typename T>
+Json as_json(const std::optional<T>& value) {
+  return value ? as_json(*value) : Json(nullptr);
+}
+
+template <typename T>
+Answer answered(const Result<T>& result) {
+  if (!result) return result.error();
+  return as_json(*result);
+}
+Answer answered(const Result<void>& result) {
+  if (!result) return result.error();
+  return Json(nullptr);
+}
+
+Answer get_words(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto params = call.args.get_words_params("params");
+  if (auto error = first_error(db, params)) return *error;
+  return answered(commands::get_words(**db, *params));
+}
+
+Answer add_word(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto word = call.args.text("word");
+  auto meaning = call.args.text("meaning");
+  auto topic = call.args.text("topic");
+  if (auto error = first_error(db, word, meaning, topic)) return *error;
+  return answered(commands::add_word(**db, *word, *meaning, *topic));
+}
+
+Answer update_word(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto id = call.args.integer("id");
+  auto word = call.args.text("word");
+  auto meaning = call.args.text("meaning");
+  if (auto error = first_error(db, id, word, meaning)) return *error;
+  return answered(commands::update_word(**db, *id, *word, *meaning));
+}
+
+Answer delete_word(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto id = call.args.integer("id");
+  if (auto error = first_error(db, id)) return *error;
+  return answered(commands::delete_word(**db, *id));
+}
+
+Answer get_topics(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  if (auto error = first_error(db)) return *error;
+  return answered(commands::get_topics(**db));
+}
+
+Answer toggle_topic(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto topic = call.args.text("topic");
+  if (auto error = first_error(db, topic)) return *error;
+  return answered(commands::toggle_topic(**db, *topic));
+}
+
+Answer get_settings(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  if (auto error = first_error(db)) return *error;
+  return answered(commands::get_settings(**db));
+}
+
+Answer update_settings(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto scheduler = call.shared<scheduler::NotificationScheduler>();
+  auto interval_minutes = call.args.integer("intervalMinutes");
+  auto is_active = call.args.boolean("isActive");
+  if (auto error = first_error(db, scheduler, interval_minutes, is_active)) return *error;
+  return answered(commands::update_settings(**db, **scheduler, *interval_minutes, *is_active));
+}
+
+enum class Runs { main_thread, task_runtime };
+
+struct Command {
+  std::string_view name;
+  Answer (*run)(const Call&);
+  Runs runs;
+};
+
+// Task-runtime rows are for commands that wait on the network or the credential store; their
+// arguments are decoded inside the task.
+constexpr std::array commands_table = {
+    Command{"get_words", get_words, Runs::main_thread},
+    Command{"add_word", add_word, Runs::main_thread},
+    Command{"update_word", update_word, Runs::main_thread},
+    Command{"delete_word", delete_word, Runs::main_thread},
+    Command{"get_topics", get_topics, Runs::main_thread},
+    Command{"toggle_topic", toggle_topic, Runs::main_thread},
+    Command{"get_settings", get_settings, Runs::main_thread},
+    Command{"update_settings", update_settings, Runs::main_thread},
+};
+
+// Decodes, runs and writes one call. Nothing thrown gets past here: a holder that fails inside a
+// lock has poisoned it on the way out, and the caller still receives exactly one answer.
+Result<std::string> answer(const Command& command, const std::string& args_json,
+                           const ManagedState& state) {
+  try {
+    auto args = Arguments::parse(std::string(command.name), args_json);
+    if (!args) return args.error();
+    auto result = command.run(Call{*args, state});
+    if (!result) return result.error();
+    return result->dump();
+  } catch (const std::exception& error) {
+    return Error{error.what()};
+  }
+}
+
+}  // namespace
+
+bool dispatch(const std::string& name, const std::string& args_json, const ManagedState& state,
+              AppHandle& app, const Responder& respond) {
+  const auto found = std::find_if(commands_table.begin(), commands_table.end(),
+                                  [&](const Command& command) { return command.name == name; });
+  if (found == commands_table.end()) return false;
+
+  const Command& command = *found;
+  if (command.runs == Runs::main_thread) {
+    respond(answer(command, args_json, state));
+  } else {
+    app.spawn([&command, args_json, &state, respond] { respond(answer(command, args_json, state)); });
+  }
+  return true;
 }
 
 }  // namespace lumaquill

@@ -1,0 +1,122 @@
+#include "commands/arguments.h"
+
+#include <limits>
+#include <utility>
+
+namespace lumaquill::commands {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Why a JSON value does not decode to the wanted type.
+struct Mismatch {
+  std::string description;
+};
+
+template <typename T>
+using Decoded = Result<T, Mismatch>;
+
+// Numbers are shown as written (short, and they tell 7 from 7.0); other values by their type.
+Mismatch mismatch(std::string_view expected, const Json& found) {
+  return Mismatch{"expected " + std::string(expected) + ", found " +
+                  (found.is_number() ? found.dump() : std::string(found.type_name()))};
+}
+
+Decoded<std::string> decode_text(const Json& value) {
+  if (!value.is_string()) return mismatch("a string", value);
+  return value.get<std::string>();
+}
+
+Decoded<std::int64_t> decode_integer(const Json& value) {
+  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  // The parser keeps 7.0 and 1e3 as floating point and positive integers as unsigned.
+  const bool fits = value.is_number_integer() &&
+                    (!value.is_number_unsigned() || value.get<std::uint64_t>() <= largest);
+  if (!fits) {
+    return mismatch("an integer written without fraction or exponent, within the 64-bit signed range",
+                    value);
+  }
+  return value.get<std::int64_t>();
+}
+
+Decoded<bool> decode_boolean(const Json& value) {
+  if (!value.is_boolean()) return mismatch("true or false", value);
+  return value.get<bool>();
+}
+
+// The member `key` of `object`, decoded.
+template <typename T>
+Decoded<T> member(const Json& object, std::string_view key, Decoded<T> (*decode)(const Json&)) {
+  const auto found = object.find(key);
+  if (found == object.end()) return Mismatch{"the key is missing"};
+  return decode(*found);
+}
+
+Decoded<models::GetWordsParams> decode_get_words_params(const Json& value) {
+  if (!value.is_object()) return mismatch("an object", value);
+  models::GetWordsParams params;
+  const auto read = [&]<typename T>(std::string_view key, Decoded<T> (*decode)(const Json&),
+                                    T& into) -> std::optional<Mismatch> {
+    auto decoded = member(value, key, decode);
+    if (!decoded) return Mismatch{"member `" + std::string(key) + "`: " + decoded.error().description};
+    into = std::move(*decoded);
+    return std::nullopt;
+  };
+  if (auto failed = read("topicId", decode_integer, params.topic_id)) return *failed;
+  if (auto failed = read("sortField", decode_text, params.sort_field)) return *failed;
+  if (auto failed = read("sortDirection", decode_text, params.sort_direction)) return *failed;
+  const auto search = value.find("search");
+  if (search != value.end() && !search->is_null()) {
+    auto text = decode_text(*search);
+    if (!text) return Mismatch{"member `search`: " + text.error().description + " or null"};
+    params.search = std::move(*text);
+  }
+  return params;
+}
+
+template <typename T>
+Result<T> argument(const std::string& command, const Json& object, std::string_view key,
+                   Decoded<T> (*decode)(const Json&)) {
+  auto decoded = member(object, key, decode);
+  if (!decoded) {
+    return Error{"invalid argument `" + std::string(key) + "` for command `" + command +
+                 "`: " + decoded.error().description};
+  }
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+Result<Arguments> Arguments::parse(std::string command, std::string_view json_text) {
+  if (json_text.empty()) return Arguments(std::move(command), Json::object());
+  Json object;
+  try {
+    object = Json::parse(json_text);
+  } catch (const Json::parse_error& error) {
+    return Error{"invalid arguments for command `" + command + "`: " + error.what()};
+  }
+  if (!object.is_object()) {
+    return Error{"invalid arguments for command `" + command + "`: " +
+                 mismatch("a JSON object", object).description};
+  }
+  return Arguments(std::move(command), std::move(object));
+}
+
+Result<std::string> Arguments::text(std::string_view key) const {
+  return argument(command_, object_, key, decode_text);
+}
+
+Result<std::int64_t> Arguments::integer(std::string_view key) const {
+  return argument(command_, object_, key, decode_integer);
+}
+
+Result<bool> Arguments::boolean(std::string_view key) const {
+  return argument(command_, object_, key, decode_boolean);
+}
+
+Result<models::GetWordsParams> Arguments::get_words_params(std::string_view key) const {
+  return argument(command_, object_, key, decode_get_words_params);
+}
+
+}  // namespace lumaquill::commands

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "models/get_words_params.h"
+#include "result.h"
+
+namespace lumaquill::commands {
+
+// The arguments of one command call, as the UI sent them: a JSON object looked up by key; keys
+// that a command does not read are ignored. Every read that fails gives an argument error naming
+// the key and the command: "the key is missing", or what was expected and what was found.
+// Decoding is strict: text only from strings (not null), integers only from numbers written
+// without fraction or exponent within the 64-bit signed range, booleans only from true/false.
+class Arguments {
+ public:
+  // Fails when `json_text` is not a JSON object. Empty text is a call without arguments.
+  static Result<Arguments> parse(std::string command, std::string_view json_text);
+
+  Result<std::string> text(std::string_view key) const;
+  Result<std::int64_t> integer(std::string_view key) const;
+  Result<bool> boolean(std::string_view key) const;
+  // An object with topicId, sortField, sortDirection and optionally search (absent or null: none).
+  Result<models::GetWordsParams> get_words_params(std::string_view key) const;
+
+ private:
+  Arguments(std::string command, nlohmann::json object)
+      : command_(std::move(command)), object_(std::move(object)) {}
+
+  std::string command_;
+  nlohmann::json object_;
+};
+
+}  // namespace lumaquill::commands

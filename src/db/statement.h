@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "db/db_state.h"
+#include "result.h"
+
+struct sqlite3_stmt;
+
+namespace lumaquill::db {
+
+// One prepared statement, finalised when dropped. Prepared afresh for every operation: the store
+// keeps no statement cache. Column reads are strict about SQLite's storage class, so a value that
+// another program stored with the wrong class fails the read instead of being converted.
+class Statement {
+ public:
+  // Fails with SQLite's message.
+  static Result<Statement> prepare(Connection& connection, std::string_view sql);
+
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Positional parameters, 1-based. Text is bound as UTF-8, copied.
+  Result<void> bind(int index, std::int64_t value);
+  Result<void> bind(int index, std::string_view text);
+
+  // Advances to the next row: true when a row is ready, false when the statement is done.
+  Result<bool> step();
+  // Steps to completion, for statements that yield no rows.
+  Result<void> run();
+  // Rows changed by the last completed INSERT, UPDATE or DELETE on this connection.
+  std::int64_t changes() const;
+
+  // Columns of the current row, 0-based.
+  Result<std::int64_t> integer(int column) const;
+  Result<std::string> text(int column) const;
+  Result<std::optional<std::string>> optional_text(int column) const;
+
+ private:
+  Statement(sqlite3* connection, sqlite3_stmt* handle) noexcept
+      : connection_(connection), handle_(handle) {}
+
+  Error last_error() const;
+  Error wrong_type(int column) const;
+
+  sqlite3* connection_;
+  sqlite3_stmt* handle_;
+};
+
+// Prepares `sql` and binds `values` to ?1, ?2, ... in order.
+template <typename... Values>
+Result<Statement> prepare_bound(Connection& connection, std::string_view sql,
+                                const Values&... values) {
+  auto statement = Statement::prepare(connection, sql);
+  if (!statement) return statement;
+  int index = 0;
+  std::optional<Error> failure;
+  const auto bind_next = [&](const auto& value) {
+    if (failure) return;
+    auto bound = statement->bind(++index, value);
+    if (!bound) failure = bound.error();
+  };
+  (bind_next(values), ...);
+  if (failure) return *failure;
+  return statement;
+}
+
+// Runs a statement that yields no rows.
+template <typename... Values>
+Result<void> execute(Connection& connection, std::string_view sql, const Values&... values) {
+  auto statement = prepare_bound(connection, sql, values...);
+  if (!statement) return statement.error();
+  return statement->run();
+}
+
+}  // namespace lumaquill::db

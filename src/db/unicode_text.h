@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumaquill::db {
+
+// `text` (UTF-8) without leading and trailing Unicode white space (the White_Space property:
+// ASCII blanks and controls, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
+// U+205F, U+3000). Bytes that are not valid UTF-8 are never taken for white space and are kept.
+std::string_view trim_white_space(std::string_view text);
+
+// Full Unicode lower-casing of UTF-8 text (one code point may become several); invalid
+// sequences become U+FFFD.
+std::string to_lower(std::string_view text);
+
+}  // namespace lumaquill::db

@@ -1,0 +1,92 @@
+#include "db/words.h"
+
+#include <string_view>
+#include <utility>
+
+#include "db/statement.h"
+#include "db/unicode_text.h"
+#include "db/word_rows.h"
+
+namespace lumaquill::db {
+
+namespace {
+
+// Only these fixed texts are ever spliced into the word-list statement; everything the caller
+// sends is bound.
+std::string_view sort_column(const std::string& sort_field) {
+  return sort_field == "meaning" ? "meaning" : "word";
+}
+
+std::string_view sort_direction(const std::string& direction) {
+  return to_lower(direction) == "desc" ? "DESC" : "ASC";
+}
+
+}  // namespace
+
+Result<std::vector<models::Topic>> get_topics(Connection& connection) {
+  auto statement =
+      Statement::prepare(connection, "SELECT id, topic, is_active FROM topics ORDER BY topic");
+  if (!statement) return statement.error();
+  std::vector<models::Topic> topics;
+  for (;;) {
+    auto row = statement->step();
+    if (!row) return row.error();
+    if (!*row) return topics;
+    auto id = statement->integer(0);
+    if (!id) return id.error();
+    auto name = statement->text(1);
+    if (!name) return name.error();
+    auto is_active = statement->integer(2);
+    if (!is_active) return is_active.error();
+    topics.push_back(models::Topic{*id, std::move(*name), *is_active != 0});
+  }
+}
+
+Result<void> add_word(Connection& connection, const std::string& word, const std::string& meaning,
+                      const std::string& topic) {
+  auto topic_added =
+      execute(connection, "INSERT OR IGNORE INTO topics (topic, is_active) VALUES (?1, 0)", topic);
+  if (!topic_added) return topic_added;
+  return execute(connection, "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, ?3)", word,
+                 meaning, topic);
+}
+
+Result<void> update_word(Connection& connection, std::int64_t id, const std::string& word,
+                         const std::string& meaning) {
+  return execute(connection, "UPDATE words SET word = ?1, meaning = ?2 WHERE id = ?3", word,
+                 meaning, id);
+}
+
+Result<void> delete_word(Connection& connection, std::int64_t id) {
+  return execute(connection, "DELETE FROM words WHERE id = ?1", id);
+}
+
+Result<bool> toggle_topic(Connection& connection, const std::string& topic) {
+  auto statement = prepare_bound(
+      connection, "UPDATE topics SET is_active = NOT is_active WHERE topic = ?1", topic);
+  if (!statement) return statement.error();
+  auto done = statement->run();
+  if (!done) return done.error();
+  return statement->changes() > 0;
+}
+
+Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,
+                                                     const models::GetWordsParams& params) {
+  std::string sql =
+      "SELECT id, word, meaning, topic, times_shown, last_shown, created_at\n"
+      "FROM words\n"
+      "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
+      "AND word LIKE '%' || ?2 || '%'\n"
+      "ORDER BY ";
+  sql += sort_column(params.sort_field);
+  sql += ' ';
+  sql += sort_direction(params.sort_direction);
+
+  const std::string_view search =
+      params.search ? trim_white_space(*params.search) : std::string_view();
+  auto statement = prepare_bound(connection, sql, params.topic_id, search);
+  if (!statement) return statement.error();
+  return read_words(*statement);
+}
+
+}  // namespace lumaquill::db

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+
+#include "db/db_state.h"
+#include "db/settings.h"
+#include "db/words.h"
+#include "temp_dir.h"
+#include "test_database.h"
+
+namespace lumaquill::db {
+namespace {
+
+using testing::execute_sql;
+using testing::query_rows;
+using testing::TestDatabase;
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(DatabaseInit, NewFileGetsTheTablesAndTheDefaultSettingsRow) {
+  TestDatabase store;
+  auto connection = store.start();
+  EXPECT_EQ(query_rows(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            (Rows{{"settings"}, {"sqlite_sequence"}, {"topics"}, {"words"}}));
+  EXPECT_EQ(query_rows(connection, "SELECT id, interval_minutes, is_active FROM settings"),
+            (Rows{{"1", "60", "0"}}));
+}
+
+TEST(DatabaseInit, RestartKeepsChangedSettingsAndRestoresADeletedRow) {
+  TestDatabase store;
+  {
+    auto connection = store.start();
+    ASSERT_TRUE(update_settings(connection, 5, true).ok());
+  }
+  {
+    auto connection = store.start();
+    EXPECT_EQ(*get_settings(connection), (models::Settings{1, 5, true}));
+    execute_sql(connection, "DELETE FROM settings");
+  }
+  auto connection = store.start();
+  EXPECT_EQ(*get_settings(connection), (models::Settings{1, 60, false}));
+}
+
+TEST(DatabaseInit, IdentifiersSurviveRestartsAndAreNeverReused) {
+  TestDatabase store;
+  {
+    auto connection = store.start();
+    for (const char* word : {"a", "b", "c"}) ASSERT_TRUE(add_word(connection, word, "m", "t").ok());
+    ASSERT_TRUE(delete_word(connection, 3).ok());
+  }
+  auto connection = store.start();
+  ASSERT_TRUE(add_word(connection, "d", "m", "t").ok());
+  EXPECT_EQ(query_rows(connection, "SELECT id, word FROM words ORDER BY id"),
+            (Rows{{"1", "a"}, {"2", "b"}, {"4", "d"}}));
+  EXPECT_EQ(query_rows(connection, "SELECT id, topic FROM topics ORDER BY id"),
+            (Rows{{"1", "t"}}));
+}
+
+TEST(DatabaseInit, TimesAreStoredAsNineteenCharacterUtcText) {
+  TestDatabase store;
+  auto connection = store.start();
+  ASSERT_TRUE(add_word(connection, "w", "m", "t").ok());
+  ASSERT_TRUE(update_word_shown(connection, 1).ok());
+  const std::regex utc_text(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})");
+  const auto row = query_rows(connection, "SELECT created_at, last_shown FROM words").at(0);
+  for (const auto& time : row) EXPECT_TRUE(std::regex_match(time, utc_text)) << time;
+}
+
+std::string read_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DatabaseInit, FileThatIsNotADatabaseFailsAndIsLeftAsItWas) {
+  testing::TempDir dir;
+  const auto file = dir.path() / "lumaquill.db";
+  std::string bytes;
+  for (int line = 0; line < 64; ++line) bytes += "plain notes, line " + std::to_string(line) + "\n";
+  std::ofstream(file, std::ios::binary) << bytes;
+
+  auto connection = open(file);
+  ASSERT_TRUE(connection.ok()) << connection.error().message;
+  auto initialised = init(*connection);
+  ASSERT_FALSE(initialised.ok());
+  EXPECT_EQ(initialised.error().message, "file is not a database");
+
+  EXPECT_EQ(read_bytes(file), bytes);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(DatabaseOpen, LocationThatCannotHoldAFileFails) {
+  testing::TempDir dir;
+  std::ofstream(dir.path() / "not-a-directory") << "x";  // root ignores permissions, not this
+  auto connection = open(dir.path() / "not-a-directory" / "lumaquill.db");
+  ASSERT_FALSE(connection.ok());
+  EXPECT_EQ(connection.error().message, "unable to open database file");
+}
+
+TEST(DbStateLock, HolderThatFailsPoisonsItForEveryoneAfter) {
+  TestDatabase store;
+  DbState state(store.start());
+  try {
+    auto guard = state.lock();
+    ASSERT_TRUE(guard.ok());
+    throw std::runtime_error("failed while holding the lock");
+  } catch (const std::runtime_error&) {
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto guard = state.lock();
+    ASSERT_FALSE(guard.ok());
+    EXPECT_EQ(guard.error().message, "poisoned lock: another task failed inside");
+  }
+}
+
+}  // namespace
+}  // namespace lumaquill::db
