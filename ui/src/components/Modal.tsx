@@ -15,10 +15,14 @@ export function Modal({ isOpen, onClose, title, actions, children }: ModalProps)
   const titleId = useId();
   const boxRef = useRef<HTMLDivElement>(null);
 
+  // Keyboard users land in the dialog and return to where they were when it closes.
   useEffect(() => {
-    if (isOpen) {
-      boxRef.current?.focus();
+    if (!isOpen) {
+      return undefined;
     }
+    const previouslyFocused = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    boxRef.current?.focus();
+    return () => previouslyFocused?.focus();
   }, [isOpen]);
 
   if (!isOpen) {

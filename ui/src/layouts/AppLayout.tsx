@@ -10,7 +10,7 @@ export function AppLayout() {
     <div className="flex min-h-screen flex-col bg-base-100">
       <nav className="navbar min-h-16 bg-base-300 p-2 shadow-sm">
         <div className="flex-1">
-          <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="ml-4 h-8 w-8 rounded" />
+          <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="ml-2 h-8 w-8 rounded" />
         </div>
         <div className="flex flex-none items-center gap-2 pr-2">
           <ul className="menu menu-horizontal gap-2 p-0">

@@ -124,9 +124,10 @@ describe('TopicWordsPage', () => {
     async function openEditor(handlers: Parameters<typeof renderApp>[1] = {}) {
       const view = renderTopic(handlers);
       const row = (await screen.findByText('hello')).closest('tr');
-      await userEvent.click(within(row!).getByRole('button', { name: 'Edit word' }));
+      const editButton = within(row!).getByRole('button', { name: 'Edit word' });
+      await userEvent.click(editButton);
       const dialog = screen.getByRole('dialog', { name: 'Edit Word' });
-      return { ...view, dialog };
+      return { ...view, dialog, editButton };
     }
 
     it('saves trimmed texts, closes the dialog and fetches the rows again', async () => {
@@ -174,12 +175,13 @@ describe('TopicWordsPage', () => {
       { how: 'Cancel', close: (dialog: HTMLElement) => within(dialog).getByRole('button', { name: 'Cancel' }) },
       { how: 'the cross', close: (dialog: HTMLElement) => within(dialog).getByRole('button', { name: 'Close' }) },
       { how: 'the backdrop', close: () => screen.getByTestId('modal-backdrop') },
-    ])('closes without saving by $how', async ({ close }) => {
-      const { dialog } = await openEditor();
+    ])('closes without saving by $how and gives the focus back to the row', async ({ close }) => {
+      const { dialog, editButton } = await openEditor();
 
       await userEvent.click(close(dialog));
 
       expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+      expect(editButton).toHaveFocus();
     });
   });
 
