@@ -20,6 +20,7 @@ export function UpdateNotice({ onClose }: UpdateNoticeProps) {
           size="xs"
           shape="circle"
           styleType="ghost"
+          className="text-white"
           aria-label="Dismiss update notification"
           onClick={onClose}
         >

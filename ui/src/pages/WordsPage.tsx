@@ -96,7 +96,7 @@ export function WordsPage() {
         ) : (
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
             {topics.map((t) => (
-              <li key={t.id} className="card flex-row items-center justify-between gap-2 bg-base-200 p-4 shadow-sm">
+              <li key={t.id} className="flex items-center justify-between gap-2 rounded-box bg-base-200 p-4 shadow-sm">
                 <Link to={`/wordbook/${t.id}`} className="link truncate font-medium link-primary">
                   {t.topic}
                 </Link>
