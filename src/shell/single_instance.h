@@ -5,9 +5,19 @@
 #include <QStringList>
 #include <memory>
 
+class QLockFile;
+class QThread;
+
 namespace lumaquill::shell {
 
-// One running instance per user: a per-user local socket named after the application identifier.
+// One running instance per user: a per-user local socket named after the application identifier
+// and the user id, in $XDG_RUNTIME_DIR (or the temporary folder when that is unset), reachable only
+// by that user. A lock file beside it decides which of several simultaneous starts becomes the
+// running instance; a lock left by a crashed instance counts as free, and only the lock holder
+// removes a stale socket.
+//
+// The running instance answers on a worker thread of its own, so a busy main thread never keeps a
+// later start waiting, and garbage or half messages are dropped there.
 class SingleInstance : public QObject {
   Q_OBJECT
 
@@ -18,13 +28,29 @@ class SingleInstance : public QObject {
   };
 
   // Needs a QCoreApplication/QApplication, and must run before any window, tray item or data
-  // directory exists. Main thread.
+  // directory exists. Main thread. Blocks for at most a few seconds.
+  //
+  // When another instance holds the lock but cannot be reached (it never answers, or its socket
+  // belongs to another user), or the lock cannot be taken at all, this process starts as a further
+  // instance: the role is primary, but `instance` listens for nothing.
   static Role claim(const QString& app_id, const QStringList& arguments,
                     const QString& working_directory, std::unique_ptr<SingleInstance>& instance);
 
+  ~SingleInstance() override;
+
+  // Whether later starts reach this instance (false for a further instance).
+  bool is_listening() const { return listener_thread_ != nullptr; }
+
  signals:
-  // In the running instance, once per later start.
+  // In the running instance, once per later start. Emitted on the listener's worker thread.
   void another_instance_started(const QStringList& arguments, const QString& working_directory);
+
+ private:
+  explicit SingleInstance(std::unique_ptr<QLockFile> lock);
+  void listen(const QString& server_path);
+
+  std::unique_ptr<QLockFile> lock_;
+  std::unique_ptr<QThread> listener_thread_;
 };
 
 }  // namespace lumaquill::shell
