@@ -68,9 +68,10 @@ Decoded<models::GetWordsParams> decode_get_words_params(const Json& value) {
   if (auto failed = read("sortDirection", decode_text, params.sort_direction)) return *failed;
   const auto search = value.find("search");
   if (search != value.end() && !search->is_null()) {
-    auto text = decode_text(*search);
-    if (!text) return Mismatch{"member `search`: " + text.error().description + " or null"};
-    params.search = std::move(*text);
+    if (!search->is_string()) {
+      return Mismatch{"member `search`: " + mismatch("a string or null", *search).description};
+    }
+    params.search = search->get<std::string>();
   }
   return params;
 }

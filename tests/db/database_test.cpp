@@ -3,7 +3,6 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <stdexcept>
 
 #include "db/db_state.h"
 #include "db/settings.h"
@@ -103,12 +102,7 @@ TEST(DatabaseOpen, LocationThatCannotHoldAFileFails) {
 TEST(DbStateLock, HolderThatFailsPoisonsItForEveryoneAfter) {
   TestDatabase store;
   DbState state(store.start());
-  try {
-    auto guard = state.lock();
-    ASSERT_TRUE(guard.ok());
-    throw std::runtime_error("failed while holding the lock");
-  } catch (const std::runtime_error&) {
-  }
+  testing::poison(state);
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto guard = state.lock();
     ASSERT_FALSE(guard.ok());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "db/words.h"
@@ -31,23 +32,30 @@ struct WordListCase {
 
 class WordList : public ::testing::TestWithParam<WordListCase> {
  protected:
-  // Topic 1 "Animals" holds one word; topic 2 "animals" differs only in case and holds five.
-  void SetUp() override {
+  // Read-only cases share one store. Topic 1 "Animals" holds one word; topic 2 "animals" differs
+  // only in case and holds five.
+  static void SetUpTestSuite() {
+    store_ = std::make_unique<TestDatabase>();
+    connection_ = std::make_unique<Connection>(store_->start());
     const std::vector<std::array<std::string, 3>> rows = {
         {"cow", "m0", "Animals"}, {"cat", "m1", "animals"},  {"Dog", "m5", "animals"},
         {"dogma", "m2", "animals"}, {"abc", "m4", "animals"}, {"Éclair", "m3", "animals"}};
     for (const auto& [word, meaning, topic] : rows) {
-      ASSERT_TRUE(add_word(connection_, word, meaning, topic).ok());
+      ASSERT_TRUE(add_word(*connection_, word, meaning, topic).ok());
     }
   }
+  static void TearDownTestSuite() {
+    connection_.reset();
+    store_.reset();
+  }
 
-  TestDatabase store_;
-  Connection connection_ = store_.start();
+  static inline std::unique_ptr<TestDatabase> store_;
+  static inline std::unique_ptr<Connection> connection_;
 };
 
 TEST_P(WordList, SortsAndFilters) {
   const auto& c = GetParam();
-  auto words = get_words_by_topic(connection_, {c.topic_id, c.sort_field, c.sort_direction, c.search});
+  auto words = get_words_by_topic(*connection_, {c.topic_id, c.sort_field, c.sort_direction, c.search});
   ASSERT_TRUE(words.ok()) << words.error().message;
   EXPECT_EQ(words_of(*words), c.expected);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,15 @@ class TestDatabase {
   TempDir dir_;
   std::filesystem::path file_ = dir_.path() / "lumaquill.db";
 };
+
+// Makes the lock unusable the way a failing holder does: an exception leaves the guarded scope.
+inline void poison(db::DbState& state) {
+  try {
+    auto guard = state.lock();
+    throw std::runtime_error("failed while holding the lock");
+  } catch (const std::runtime_error&) {
+  }
+}
 
 // Runs SQL directly, to arrange rows that the application itself would never write.
 inline void execute_sql(db::Connection& connection, const std::string& sql) {
