@@ -18,9 +18,9 @@ class NotificationScheduler {
   // second holder of the database. `minute` (positive) is the length of one interval minute:
   // 60 s in the app, shorter in tests. Stored intervals below 1 minute or too long for the clock
   // follow the rule in scheduler/reminder_deadline.h. Fails with "failed to spawn thread".
-  static Result<NotificationScheduler> start(std::shared_ptr<AppHandle> app,
-                                             std::shared_ptr<db::DbState> db,
-                                             std::chrono::milliseconds minute = std::chrono::minutes(1));
+  static Result<NotificationScheduler> start(
+      std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db,
+      std::chrono::milliseconds minute = std::chrono::minutes(1));
 
   // A sender on an existing channel; the channel closes when the last copy is dropped. Tests use
   // it to observe wake-ups without a thread.

@@ -47,7 +47,8 @@ DesktopNotifications::DesktopNotifications(QString app_name, QObject* parent)
 void DesktopNotifications::show(const QString& title, const QString& body) {
   // Always queued, also on the object's own thread: the caller never waits for the bus.
   QMetaObject::invokeMethod(
-      this, [this, notification = Notification{title, body}]() mutable {
+      this,
+      [this, notification = Notification{title, body}]() mutable {
         send_when_ready(std::move(notification));
       },
       Qt::QueuedConnection);
@@ -67,8 +68,8 @@ void DesktopNotifications::send_when_ready(Notification notification) {
     return;
   }
   capabilities_ = Capabilities::asking;
-  const auto call = bus.asyncCall(QDBusMessage::createMethodCall(service, path, interface,
-                                                                 QStringLiteral("GetCapabilities")));
+  const auto call = bus.asyncCall(
+      QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("GetCapabilities")));
   auto* watcher = new QDBusPendingCallWatcher(call, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           &DesktopNotifications::take_capabilities);

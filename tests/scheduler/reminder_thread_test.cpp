@@ -159,7 +159,8 @@ TEST_F(ReminderThread, StaysAsleepWhileOffAndWakesOnASave) {
   let_pass(2);
   const auto wakeups = testing::thread_wakeups(thread);
   let_pass(10);
-  EXPECT_EQ(testing::thread_wakeups(thread), wakeups) << "the thread woke up while reminders were off";
+  EXPECT_EQ(testing::thread_wakeups(thread), wakeups)
+      << "the thread woke up while reminders were off";
   EXPECT_TRUE(app_->notifications_so_far().empty());
 
   save_settings(1, true);

@@ -46,7 +46,8 @@ const auto* const bus_environment = ::testing::AddGlobalTestEnvironment(new Priv
 // Runs the recording notification server; every Notify call it receives is one JSON line.
 class Recorder {
  public:
-  explicit Recorder(bool body_markup) : output_(directory_.filePath(QStringLiteral("notify.jsonl"))) {
+  explicit Recorder(bool body_markup)
+      : output_(directory_.filePath(QStringLiteral("notify.jsonl"))) {
     QStringList arguments{QStringLiteral(LUMAQUILL_NOTIFICATION_RECORDER), output_};
     if (!body_markup) arguments << QStringLiteral("--no-body-markup");
     process_.start(QStringLiteral("/usr/bin/python3"), arguments);
