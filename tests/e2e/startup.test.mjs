@@ -19,11 +19,11 @@ describe('a first start on an empty data folder', { timeout: 120_000 }, () => {
 
   test('opens exactly one window, titled "LumaQuill", 800×600', async () => {
     const windows = await waitUntil(async () => {
-      const titled = await app.windowsTitled('LumaQuill');
-      return titled.length > 0 && titled;
+      const shown = await app.windows();
+      return shown.length > 0 && shown;
     }, { what: 'the main window' });
     assert.equal(windows.length, 1, JSON.stringify(windows));
-    assert.deepEqual([windows[0].width, windows[0].height], [800, 600]);
+    assert.deepEqual([windows[0].title, windows[0].width, windows[0].height], ['LumaQuill', 800, 600]);
   });
 
   test('shows the page at "/" of the app\'s own origin', async () => {

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 
 import { buildConfig } from './support/build.mjs';
 import { waitUntil } from './support/processes.mjs';
-import { click, fill, saveScreenshot, waitForNoText, waitForPath, waitForText } from './support/ui.mjs';
+import { byRole, click, fill, saveScreenshot, waitForNoText, waitForPath, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 const reminderSwitch = '::-p-aria([name="Notifications"]) input[role="switch"]';
@@ -100,7 +100,8 @@ test('the about window opens once, shows the version and closes with "Close"', {
   assert.equal((await app.pageUrls()).filter((url) => url.endsWith('/about.html')).length, 1);
   await saveScreenshot(app, 'about', 'About LumaQuill');
 
-  await click(about, 'button', 'Close');
+  // A DOM click: the page goes away with its window, so a mouse event would never be answered.
+  await about.$eval(byRole('button', 'Close'), (button) => button.click());
   await waitUntil(async () => (await app.windowsTitled('About LumaQuill')).length === 0, { what: 'the about window to close' });
   assert.equal((await app.windowsTitled('LumaQuill')).length, 1, 'the main window stays');
 });

@@ -94,11 +94,12 @@ export class App {
     return this.page.evaluate(() => window.__recordedEvents ?? []);
   }
 
-  // Visible top-level windows: [{ id, title, x, y, width, height }].
+  // Visible top-level windows, the screen's root excepted: [{ id, title, x, y, width, height }].
   async windows() {
     const env = this.world.env();
-    const search = await run('xdotool', ['search', '--onlyvisible', '--name', '.*'], { env });
-    const ids = search.stdout.split('\n').filter(Boolean);
+    const search = await run('xdotool', ['search', '--maxdepth', '1', '--onlyvisible', '--name', '.*'], { env });
+    const root = Number((await run('xwininfo', ['-root'], { env })).stdout.match(/Window id: (0x[0-9a-f]+)/)[1]);
+    const ids = search.stdout.split('\n').filter((id) => id && Number(id) !== root);
     const windows = [];
     for (const id of ids) {
       const info = await run('xwininfo', ['-id', id], { env });

@@ -34,7 +34,7 @@ export class ChildProcess {
 
   // Resolves with { code, signal } once the process has ended; rejects after `timeoutMs`.
   async waitForExit(timeoutMs = 15_000) {
-    const timer = sleep(timeoutMs, 'timeout');
+    const timer = deadline(timeoutMs);
     const result = await Promise.race([this.exited, timer]);
     if (result === 'timeout') {
       throw new Error(`${this.command} did not exit within ${timeoutMs} ms\n${this.output()}`);
@@ -60,10 +60,10 @@ export class ChildProcess {
   async stop(graceMs = 3_000) {
     if (this.running) {
       signalGroup(this.pid, 'SIGTERM');
-      const result = await Promise.race([this.exited, sleep(graceMs, 'timeout')]);
+      const result = await Promise.race([this.exited, deadline(graceMs)]);
       if (result === 'timeout') {
         signalGroup(this.pid, 'SIGKILL');
-        await Promise.race([this.exited, sleep(graceMs)]);
+        await Promise.race([this.exited, deadline(graceMs)]);
       }
     }
     // Helpers of the group may outlive their leader (a renderer still shutting down).
@@ -74,6 +74,11 @@ export class ChildProcess {
   output() {
     return `--- ${this.command} stdout ---\n${this.stdout}\n--- ${this.command} stderr ---\n${this.stderr}`;
   }
+}
+
+// Resolves with 'timeout' after `ms`, without keeping the test runner alive once all else is done.
+function deadline(ms) {
+  return sleep(ms, 'timeout', { ref: false });
 }
 
 function signalGroup(pid, signal) {
@@ -104,9 +109,9 @@ export async function waitUntil(probe, { timeoutMs = 15_000, intervalMs = 50, wh
 }
 
 // Runs a short command to completion and returns { code, stdout, stderr }.
-export function run(command, args, { env, input, timeoutMs = 15_000 } = {}) {
+export function run(command, args, { env, timeoutMs = 15_000 } = {}) {
   return new Promise((resolve) => {
-    const child = spawn(command, args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
     let stdout = '';
     let stderr = '';
     const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
@@ -120,6 +125,5 @@ export function run(command, args, { env, input, timeoutMs = 15_000 } = {}) {
       clearTimeout(timer);
       resolve({ code, stdout, stderr });
     });
-    child.stdin.end(input ?? '');
   });
 }

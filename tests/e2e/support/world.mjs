@@ -120,6 +120,7 @@ class World {
     const keyring = this.spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
       stdin: 'pipe',
     });
+    keyring.child.stdin.on('error', () => {}); // a daemon that failed early is reported below
     keyring.child.stdin.end(keyringPassword);
     await this.waitForBusName('org.freedesktop.secrets', keyring);
   }
