@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "api/api_client.h"
 #include "fake_account_server.h"
+#include "temp_dir.h"
 
 namespace lumaquill::api {
 namespace {
@@ -49,6 +51,21 @@ TEST(ApiTransport, NoAnswerIsANetworkError) {
     EXPECT_EQ(error_texts_of_every_operation(*client), network_errors) << base_url;
   }
   EXPECT_TRUE(plain_http.requests().empty());
+}
+
+TEST(ApiTransport, AServerCertificateFromNoKnownAuthorityIsRefused) {
+  const testing::TempDir folder;
+  const FakeAccountServer::TlsIdentity self_signed{folder.path() / "certificate.pem", folder.path() / "key.pem"};
+  const std::string make_certificate =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" + self_signed.private_key.string() + "' -out '" +
+      self_signed.certificate.string() + "' 2>/dev/null";
+  if (std::system(make_certificate.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+  FakeAccountServer server(self_signed);
+  const auto client = ApiClient::create(server.base_url()).value();
+
+  EXPECT_EQ(error_texts_of_every_operation(client), std::vector<std::string>(4, "NETWORK_ERROR"));
+  EXPECT_TRUE(server.requests().empty());  // nothing was sent over the untrusted connection
 }
 
 TEST(ApiTransport, RedirectsAreNotFollowed) {

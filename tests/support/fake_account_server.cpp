@@ -53,7 +53,12 @@ std::string envelope(const std::string& data_json) {
 }
 
 struct FakeAccountServer::State {
-  httplib::Server server;
+  State(std::unique_ptr<httplib::Server> http_server, bool speaks_tls)
+      : server(*http_server), owned(std::move(http_server)), tls(speaks_tls) {}
+
+  httplib::Server& server;
+  std::unique_ptr<httplib::Server> owned;
+  const bool tls;
   std::thread listener;
   std::atomic<bool> listener_done = false;
   int port = 0;
@@ -163,8 +168,18 @@ struct FakeAccountServer::State {
 
 FakeAccountServer::FakeAccountServer() : FakeAccountServer(0) {}
 
-FakeAccountServer::FakeAccountServer(int port) : state_(std::make_unique<State>()) {
+FakeAccountServer::FakeAccountServer(int port)
+    : FakeAccountServer(std::make_unique<State>(std::make_unique<httplib::Server>(), false), port) {}
+
+FakeAccountServer::FakeAccountServer(const TlsIdentity& tls)
+    : FakeAccountServer(std::make_unique<State>(std::make_unique<httplib::SSLServer>(
+                                                 tls.certificate.c_str(), tls.private_key.c_str()),
+                                             true),
+                        0) {}
+
+FakeAccountServer::FakeAccountServer(std::unique_ptr<State> started, int port) : state_(std::move(started)) {
   State& state = *state_;
+  if (!state.server.is_valid()) throw std::runtime_error("fake account server cannot set up TLS");
   const auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
     state.handle(request, response);
   };
@@ -208,7 +223,7 @@ FakeAccountServer::~FakeAccountServer() {
 int FakeAccountServer::port() const { return state_->port; }
 
 std::string FakeAccountServer::base_url() const {
-  return "http://127.0.0.1:" + std::to_string(state_->port) + prefix;
+  return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state_->port) + prefix;
 }
 
 void FakeAccountServer::script(const std::string& method, const std::string& path, ScriptedReply reply) {

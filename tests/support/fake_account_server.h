@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,15 +56,23 @@ class FakeAccountServer {
  public:
   static constexpr const char* prefix = "/api/v1";
 
-  // Listens on an ephemeral port, or on `port`. Throws std::runtime_error when it cannot listen.
+  // A certificate chain and its private key, PEM files.
+  struct TlsIdentity {
+    std::filesystem::path certificate;
+    std::filesystem::path private_key;
+  };
+
+  // Listens on an ephemeral port, or on `port`, or speaks https with this identity on an ephemeral
+  // port. Throws std::runtime_error when it cannot listen.
   FakeAccountServer();
   explicit FakeAccountServer(int port);
+  explicit FakeAccountServer(const TlsIdentity& tls);
   FakeAccountServer(const FakeAccountServer&) = delete;
   FakeAccountServer& operator=(const FakeAccountServer&) = delete;
   ~FakeAccountServer();
 
   int port() const;
-  std::string base_url() const;  // "http://127.0.0.1:<port>/api/v1"
+  std::string base_url() const;  // "http://127.0.0.1:<port>/api/v1" (https with TLS)
 
   void script(const std::string& method, const std::string& path, ScriptedReply reply);
   void script_once(const std::string& method, const std::string& path, ScriptedReply reply);
@@ -73,6 +82,7 @@ class FakeAccountServer {
 
  private:
   struct State;
+  FakeAccountServer(std::unique_ptr<State> started, int port);
   std::unique_ptr<State> state_;
 };
 
