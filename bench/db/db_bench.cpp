@@ -1,0 +1,216 @@
+// Medians of get_words over 100,000 words of one topic, next to the same statement run through
+// the raw SQLite API in the same process, and add_word throughput. Run:
+//   db_bench                       (medians of 9 repetitions, randomly interleaved)
+// The last lines print store/raw ratios of the medians; the target is at most 1.10.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/db_state.h"
+#include "db/words.h"
+
+namespace {
+
+using lumaquill::db::Connection;
+namespace models = lumaquill::models;
+
+constexpr int word_count = 100'000;
+constexpr std::int64_t topic_id = 1;
+const char* const search_text = "12";  // about 5% of the generated words contain it
+
+// A fresh directory under the system temporary folder, removed with its contents at exit.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumaquill-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Connection open_store(const std::filesystem::path& file) {
+  auto connection = lumaquill::db::open(file);
+  if (!connection || !lumaquill::db::init(*connection)) std::abort();
+  return std::move(*connection);
+}
+
+void must(int status, sqlite3* handle) {
+  if (status != SQLITE_OK && status != SQLITE_DONE) {
+    std::cerr << sqlite3_errmsg(handle) << '\n';
+    std::abort();
+  }
+}
+
+// One topic with word_count words, filled in one transaction (the app would take hours with
+// one autocommit insert per word).
+struct WordListFixture {
+  ScratchDir dir;
+  Connection connection = open_store(dir.path() / "lumaquill.db");
+
+  WordListFixture() {
+    sqlite3* handle = connection.get();
+    must(sqlite3_exec(handle, "BEGIN; INSERT INTO topics (topic, is_active) VALUES ('bulk', 1);",
+                      nullptr, nullptr, nullptr),
+         handle);
+    sqlite3_stmt* insert = nullptr;
+    must(sqlite3_prepare_v2(handle, "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, 'bulk')",
+                            -1, &insert, nullptr),
+         handle);
+    unsigned state = 12345;
+    for (int i = 0; i < word_count; ++i) {
+      state = state * 1103515245u + 12345u;
+      const std::string word = "word" + std::to_string(state % 1'000'000);
+      const std::string meaning = "meaning of " + word + " with a few more words";
+      sqlite3_bind_text(insert, 1, word.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 2, meaning.c_str(), -1, SQLITE_TRANSIENT);
+      must(sqlite3_step(insert), handle);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    must(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+  }
+};
+
+WordListFixture& word_list() {
+  static WordListFixture fixture;
+  return fixture;
+}
+
+std::optional<std::string> search_for(const benchmark::State& state) {
+  if (state.range(0) == 0) return std::nullopt;
+  return search_text;
+}
+
+void BM_GetWords_Store(benchmark::State& state) {
+  auto& fixture = word_list();
+  const models::GetWordsParams params{topic_id, "word", "asc", search_for(state)};
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto words = lumaquill::db::get_words_by_topic(fixture.connection, params);
+    if (!words) std::abort();
+    rows = words->size();
+    benchmark::DoNotOptimize(words);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+std::string column_text(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// The baseline: the same statement text, prepared per run and read into the same records, with
+// nothing but the C API in between.
+void BM_GetWords_Raw(benchmark::State& state) {
+  auto& fixture = word_list();
+  sqlite3* handle = fixture.connection.get();
+  const std::string search = search_for(state).value_or("");
+  const char* sql =
+      "SELECT id, word, meaning, topic, times_shown, last_shown, created_at\n"
+      "FROM words\n"
+      "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
+      "AND word LIKE '%' || ?2 || '%'\n"
+      "ORDER BY word ASC";
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    must(sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr), handle);
+    sqlite3_bind_int64(statement, 1, topic_id);
+    sqlite3_bind_text(statement, 2, search.c_str(), static_cast<int>(search.size()), SQLITE_STATIC);
+    std::vector<models::Word> words;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      models::Word word;
+      word.id = sqlite3_column_int64(statement, 0);
+      word.word = column_text(statement, 1);
+      word.meaning = column_text(statement, 2);
+      word.topic = column_text(statement, 3);
+      word.times_shown = sqlite3_column_int64(statement, 4);
+      if (sqlite3_column_type(statement, 5) != SQLITE_NULL) word.last_shown = column_text(statement, 5);
+      word.created_at = column_text(statement, 6);
+      words.push_back(std::move(word));
+    }
+    sqlite3_finalize(statement);
+    rows = words.size();
+    benchmark::DoNotOptimize(words);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Each call is two autocommit statements, so this measures the disk's sync rate as much as code.
+void BM_AddWord(benchmark::State& state) {
+  ScratchDir dir;
+  Connection connection = open_store(dir.path() / "lumaquill.db");
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    if (!lumaquill::db::add_word(connection, "word" + std::to_string(n++), "meaning", "topic")) {
+      std::abort();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_GetWords_Store)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetWords_Raw)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AddWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+struct Median {
+  double real_ms;
+  double cpu_ms;
+};
+
+// Prints as usual and keeps each benchmark's medians (by name and arguments) for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      if (run.aggregate_name != "median") continue;
+      medians[run.run_name.function_name + "/" + run.run_name.args] =
+          Median{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, Median> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Interleave the repetitions so that drift of the machine hits both sides alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  word_list();
+
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  for (const char* search : {"search:0", "search:1"}) {
+    const auto store = reporter.medians.find(std::string("BM_GetWords_Store/") + search);
+    const auto raw = reporter.medians.find(std::string("BM_GetWords_Raw/") + search);
+    if (store == reporter.medians.end() || raw == reporter.medians.end()) continue;
+    std::cout << "get_words " << search << " medians, store/raw: real " << store->second.real_ms
+              << "/" << raw->second.real_ms << " ms = " << store->second.real_ms / raw->second.real_ms
+              << ", cpu " << store->second.cpu_ms << "/" << raw->second.cpu_ms
+              << " ms = " << store->second.cpu_ms / raw->second.cpu_ms << '\n';
+  }
+  benchmark::Shutdown();
+}
