@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/account.h"
 #include "commands/arguments.h"
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
@@ -147,6 +148,35 @@ Answer update_settings(const Call& call) {
   return answered(commands::update_settings(**db, **scheduler, *interval_minutes, *is_active));
 }
 
+Answer get_user_data(const Call& call) {
+  auto users = call.shared<user::UserState>();
+  if (auto error = first_error(users)) return *error;
+  return answered(commands::get_user_data(**users));
+}
+
+Answer get_pending_update(const Call& call) {
+  auto updates = call.shared<UpdateState>();
+  if (auto error = first_error(updates)) return *error;
+  return answered(commands::get_pending_update(**updates));
+}
+
+Answer login(const Call& call) {
+  auto api = call.shared<api::ApiClient>();
+  auto store = call.shared<tokens::TokenStore>();
+  auto users = call.shared<user::UserState>();
+  auto email = call.args.text("email");
+  auto password = call.args.text("password");
+  if (auto error = first_error(api, store, users, email, password)) return *error;
+  return answered(commands::login(**api, **store, **users, *email, *password));
+}
+
+Answer logout(const Call& call) {
+  auto store = call.shared<tokens::TokenStore>();
+  auto users = call.shared<user::UserState>();
+  if (auto error = first_error(store, users)) return *error;
+  return answered(commands::logout(**store, **users));
+}
+
 enum class Runs { main_thread, task_runtime };
 
 struct Command {
@@ -166,6 +196,10 @@ constexpr std::array commands_table = {
     Command{"toggle_topic", toggle_topic, Runs::main_thread},
     Command{"get_settings", get_settings, Runs::main_thread},
     Command{"update_settings", update_settings, Runs::main_thread},
+    Command{"get_user_data", get_user_data, Runs::main_thread},
+    Command{"get_pending_update", get_pending_update, Runs::main_thread},
+    Command{"login", login, Runs::task_runtime},
+    Command{"logout", logout, Runs::task_runtime},
 };
 
 // Decodes, runs and writes one call. Nothing thrown gets past here: a holder that fails inside a
