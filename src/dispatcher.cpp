@@ -229,7 +229,8 @@ bool dispatch(const std::string& name, const std::string& args_json, const Manag
   if (command.runs == Runs::main_thread) {
     respond(answer(command, args_json, state));
   } else {
-    app.spawn([&command, args_json, &state, respond] { respond(answer(command, args_json, state)); });
+    app.spawn(
+        [&command, args_json, &state, respond] { respond(answer(command, args_json, state)); });
   }
   return true;
 }

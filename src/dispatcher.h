@@ -14,9 +14,12 @@ namespace lumaquill {
 // thread of the task runtime.
 using Responder = std::function<void(Result<std::string>)>;
 
-// Runs the application command `name` with its arguments (a JSON object as text). Returns false,
-// without calling `respond`, when `name` is not one of the application's commands; the shell then
-// rejects the call with its not-found error. Main thread.
+// Runs the application command `name` with its arguments (a JSON object as text; empty text is a
+// call without arguments). Returns false, without calling `respond`, when `name` is not one of the
+// application's commands (compared whole and case-sensitively); the shell then rejects the call
+// with its not-found error. Arguments that do not decode are answered with an argument error
+// before any lock is taken. Main thread. `state` must outlive the tasks that the asynchronous
+// commands start on `app`'s runtime.
 bool dispatch(const std::string& name, const std::string& args_json, const ManagedState& state,
               AppHandle& app, const Responder& respond);
 

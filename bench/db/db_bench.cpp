@@ -30,7 +30,8 @@ const char* const search_text = "12";  // about 5% of the generated words contai
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumaquill-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumaquill-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
   }
@@ -68,8 +69,9 @@ struct WordListFixture {
                       nullptr, nullptr, nullptr),
          handle);
     sqlite3_stmt* insert = nullptr;
-    must(sqlite3_prepare_v2(handle, "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, 'bulk')",
-                            -1, &insert, nullptr),
+    must(sqlite3_prepare_v2(handle,
+                            "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, 'bulk')", -1,
+                            &insert, nullptr),
          handle);
     unsigned state = 12345;
     for (int i = 0; i < word_count; ++i) {
@@ -140,7 +142,8 @@ void BM_GetWords_Raw(benchmark::State& state) {
       word.meaning = column_text(statement, 2);
       word.topic = column_text(statement, 3);
       word.times_shown = sqlite3_column_int64(statement, 4);
-      if (sqlite3_column_type(statement, 5) != SQLITE_NULL) word.last_shown = column_text(statement, 5);
+      if (sqlite3_column_type(statement, 5) != SQLITE_NULL)
+        word.last_shown = column_text(statement, 5);
       word.created_at = column_text(statement, 6);
       words.push_back(std::move(word));
     }
@@ -164,11 +167,24 @@ void BM_AddWord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_GetWords_Store)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GetWords_Raw)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_AddWord)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)
+BENCHMARK(BM_GetWords_Store)
+    ->ArgName("search")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_GetWords_Raw)
+    ->ArgName("search")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_AddWord)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 struct Median {
@@ -208,8 +224,9 @@ int main(int argc, char** argv) {
     const auto raw = reporter.medians.find(std::string("BM_GetWords_Raw/") + search);
     if (store == reporter.medians.end() || raw == reporter.medians.end()) continue;
     std::cout << "get_words " << search << " medians, store/raw: real " << store->second.real_ms
-              << "/" << raw->second.real_ms << " ms = " << store->second.real_ms / raw->second.real_ms
-              << ", cpu " << store->second.cpu_ms << "/" << raw->second.cpu_ms
+              << "/" << raw->second.real_ms
+              << " ms = " << store->second.real_ms / raw->second.real_ms << ", cpu "
+              << store->second.cpu_ms << "/" << raw->second.cpu_ms
               << " ms = " << store->second.cpu_ms / raw->second.cpu_ms << '\n';
   }
   benchmark::Shutdown();

@@ -34,8 +34,8 @@ Decoded<std::int64_t> decode_integer(const Json& value) {
   const bool fits = value.is_number_integer() &&
                     (!value.is_number_unsigned() || value.get<std::uint64_t>() <= largest);
   if (!fits) {
-    return mismatch("an integer written without fraction or exponent, within the 64-bit signed range",
-                    value);
+    return mismatch(
+        "an integer written without fraction or exponent, within the 64-bit signed range", value);
   }
   return value.get<std::int64_t>();
 }
@@ -59,7 +59,8 @@ Decoded<models::GetWordsParams> decode_get_words_params(const Json& value) {
   const auto read = [&]<typename T>(std::string_view key, Decoded<T> (*decode)(const Json&),
                                     T& into) -> std::optional<Mismatch> {
     auto decoded = member(value, key, decode);
-    if (!decoded) return Mismatch{"member `" + std::string(key) + "`: " + decoded.error().description};
+    if (!decoded)
+      return Mismatch{"member `" + std::string(key) + "`: " + decoded.error().description};
     into = std::move(*decoded);
     return std::nullopt;
   };
@@ -98,8 +99,8 @@ Result<Arguments> Arguments::parse(std::string command, std::string_view json_te
     return Error{"invalid arguments for command `" + command + "`: " + error.what()};
   }
   if (!object.is_object()) {
-    return Error{"invalid arguments for command `" + command + "`: " +
-                 mismatch("a JSON object", object).description};
+    return Error{"invalid arguments for command `" + command +
+                 "`: " + mismatch("a JSON object", object).description};
   }
   return Arguments(std::move(command), std::move(object));
 }

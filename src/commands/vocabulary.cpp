@@ -34,8 +34,7 @@ Result<bool> toggle_topic(db::DbState& db, const std::string& topic) {
       db, [&](db::Connection& connection) { return db::toggle_topic(connection, topic); });
 }
 
-Result<std::vector<models::Word>> get_words(db::DbState& db,
-                                            const models::GetWordsParams& params) {
+Result<std::vector<models::Word>> get_words(db::DbState& db, const models::GetWordsParams& params) {
   return with_connection(
       db, [&](db::Connection& connection) { return db::get_words_by_topic(connection, params); });
 }

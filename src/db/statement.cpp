@@ -100,9 +100,8 @@ Error Statement::last_error() const { return Error{sqlite3_errmsg(connection_)};
 // SQLite converts between classes silently, so the wording of this error is the store's own.
 Error Statement::wrong_type(int column) const {
   return Error{std::string("Invalid column type ") +
-               storage_class_name(sqlite3_column_type(handle_, column)) +
-               " at index: " + std::to_string(column) +
-               ", name: " + sqlite3_column_name(handle_, column)};
+               storage_class_name(sqlite3_column_type(handle_, column)) + " at index: " +
+               std::to_string(column) + ", name: " + sqlite3_column_name(handle_, column)};
 }
 
 }  // namespace lumaquill::db

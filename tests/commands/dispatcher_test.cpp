@@ -25,8 +25,9 @@ class Dispatcher : public ::testing::Test {
   // The answer of one call, or nothing when the name is not an application command.
   std::optional<Result<std::string>> call(const std::string& name, const std::string& args) {
     std::vector<Result<std::string>> answers;
-    const bool handled =
-        dispatch(name, args, state_, app_, [&](Result<std::string> answer) { answers.push_back(std::move(answer)); });
+    const bool handled = dispatch(name, args, state_, app_, [&](Result<std::string> answer) {
+      answers.push_back(std::move(answer));
+    });
     EXPECT_EQ(answers.size(), handled ? 1u : 0u) << name;
     if (!handled || answers.empty()) return std::nullopt;
     return answers.front();
@@ -35,7 +36,8 @@ class Dispatcher : public ::testing::Test {
   std::string ok(const std::string& name, const std::string& args) {
     auto answer = call(name, args);
     if (!answer || !answer->ok()) {
-      ADD_FAILURE() << name << " " << args << ": " << (answer ? answer->error().message : "not handled");
+      ADD_FAILURE() << name << " " << args << ": "
+                    << (answer ? answer->error().message : "not handled");
       return {};
     }
     return **answer;
@@ -59,8 +61,10 @@ class Dispatcher : public ::testing::Test {
 };
 
 TEST_F(Dispatcher, RunsTheStoreCommandsAndWritesTheirRecords) {
-  EXPECT_EQ(ok("add_word", R"({"word":"chien","meaning":"dog","topic":"animals","extra":[1]})"), "null");
-  EXPECT_EQ(ok("get_topics", R"({"unused":true})"), R"([{"id":1,"topic":"animals","is_active":false}])");
+  EXPECT_EQ(ok("add_word", R"({"word":"chien","meaning":"dog","topic":"animals","extra":[1]})"),
+            "null");
+  EXPECT_EQ(ok("get_topics", R"({"unused":true})"),
+            R"([{"id":1,"topic":"animals","is_active":false}])");
   EXPECT_EQ(ok("toggle_topic", R"({"topic":"animals"})"), "true");
   EXPECT_EQ(ok("toggle_topic", R"({"topic":"plants"})"), "false");
   EXPECT_EQ(ok("update_word", R"({"id":1,"word":"chat","meaning":"cat"})"), "null");
@@ -74,9 +78,12 @@ TEST_F(Dispatcher, RunsTheStoreCommandsAndWritesTheirRecords) {
                                                "last_shown", "created_at"}));
   EXPECT_EQ(words[0]["word"], "chat");
   EXPECT_EQ(words[0]["last_shown"], nullptr);
-  EXPECT_EQ(ok("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc","search":null}})"),
-            words.dump());
-  EXPECT_EQ(ok("get_words", R"({"params":{"topicId":1,"sortField":"","sortDirection":"","search":" at "}})"),
+  EXPECT_EQ(
+      ok("get_words",
+         R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc","search":null}})"),
+      words.dump());
+  EXPECT_EQ(ok("get_words",
+               R"({"params":{"topicId":1,"sortField":"","sortDirection":"","search":" at "}})"),
             words.dump());
 
   EXPECT_EQ(ok("get_settings", "{}"), R"({"id":1,"interval_minutes":60,"is_active":false})");
@@ -86,7 +93,8 @@ TEST_F(Dispatcher, RunsTheStoreCommandsAndWritesTheirRecords) {
 
   EXPECT_EQ(ok("delete_word", R"({"id":1})"), "null");
   EXPECT_EQ(ok("delete_word", R"({"id":1})"), "null");
-  EXPECT_EQ(ok("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc"}})"), "[]");
+  EXPECT_EQ(ok("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc"}})"),
+            "[]");
 }
 
 TEST_F(Dispatcher, AcceptsTheWholeSignedRange) {
@@ -118,8 +126,9 @@ TEST_P(DispatcherRejects, BadArgumentsChangeNothing) {
   auto answer = call(rejection.command, rejection.args);
   ASSERT_TRUE(answer.has_value());
   ASSERT_FALSE(answer->ok()) << **answer;
-  for (const auto& text : rejection.mentions) EXPECT_NE(answer->error().message.find(text), std::string::npos)
-      << answer->error().message << " lacks " << text;
+  for (const auto& text : rejection.mentions)
+    EXPECT_NE(answer->error().message.find(text), std::string::npos)
+        << answer->error().message << " lacks " << text;
   EXPECT_EQ(everything(), before);
   EXPECT_EQ(channel_->pending(), 0u);
 }
@@ -129,42 +138,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Rejection{"delete_word", "{}", {"`id`", "`delete_word`", "missing"}},
         Rejection{"delete_word", R"({"id":null})", {"`id`", "`delete_word`", "null"}},
-        Rejection{"update_word", R"({"id":1.0,"word":"x","meaning":"y"})", {"`id`", "`update_word`", "1.0"}},
+        Rejection{"update_word",
+                  R"({"id":1.0,"word":"x","meaning":"y"})",
+                  {"`id`", "`update_word`", "1.0"}},
         Rejection{"delete_word", R"({"id":1e0})", {"`id`", "`delete_word`"}},
         Rejection{"delete_word", R"({"id":"1"})", {"`id`", "string"}},
         Rejection{"delete_word", R"({"id":true})", {"`id`", "boolean"}},
         Rejection{"delete_word", R"({"id":9223372036854775808})", {"`id`", "9223372036854775808"}},
         Rejection{"delete_word", R"({"id":-9223372036854775809})", {"`id`"}},
         Rejection{"delete_word", R"({"id":18446744073709551617})", {"`id`"}},
-        Rejection{"update_word", R"({"id":1,"word":"x"})", {"`meaning`", "`update_word`", "missing"}},
-        Rejection{"add_word", R"({"word":null,"meaning":"m","topic":"u"})", {"`word`", "`add_word`", "null"}},
+        Rejection{
+            "update_word", R"({"id":1,"word":"x"})", {"`meaning`", "`update_word`", "missing"}},
+        Rejection{"add_word",
+                  R"({"word":null,"meaning":"m","topic":"u"})",
+                  {"`word`", "`add_word`", "null"}},
         Rejection{"add_word", R"({"word":"w","meaning":5,"topic":"u"})", {"`meaning`", "found 5"}},
         Rejection{"add_word", R"({"word":"w","meaning":"m"})", {"`topic`", "missing"}},
         Rejection{"toggle_topic", R"({"topic":["t"]})", {"`topic`", "`toggle_topic`", "array"}},
-        Rejection{"update_settings", R"({"intervalMinutes":5,"isActive":1})", {"`isActive`", "`update_settings`"}},
-        Rejection{"update_settings", R"({"intervalMinutes":5.5,"isActive":true})", {"`intervalMinutes`"}},
+        Rejection{"update_settings",
+                  R"({"intervalMinutes":5,"isActive":1})",
+                  {"`isActive`", "`update_settings`"}},
+        Rejection{
+            "update_settings", R"({"intervalMinutes":5.5,"isActive":true})", {"`intervalMinutes`"}},
         Rejection{"update_settings", R"({"isActive":true})", {"`intervalMinutes`", "missing"}},
         Rejection{"get_words", R"({"params":null})", {"`params`", "`get_words`"}},
-        Rejection{"get_words", R"({"params":{"topicId":1,"sortField":"word"}})", {"`params`", "`sortDirection`", "missing"}},
-        Rejection{"get_words", R"({"params":{"topicId":"1","sortField":"word","sortDirection":"asc"}})", {"`topicId`"}},
-        Rejection{"get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc","search":5}})", {"`search`"}},
+        Rejection{"get_words",
+                  R"({"params":{"topicId":1,"sortField":"word"}})",
+                  {"`params`", "`sortDirection`", "missing"}},
+        Rejection{"get_words",
+                  R"({"params":{"topicId":"1","sortField":"word","sortDirection":"asc"}})",
+                  {"`topicId`"}},
+        Rejection{"get_words",
+                  R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc","search":5}})",
+                  {"`search`"}},
         Rejection{"get_topics", "[]", {"`get_topics`", "object"}},
         Rejection{"delete_word", R"({"id":1)", {"`delete_word`"}}));
 
 TEST_F(Dispatcher, ArgumentsAreDecodedBeforeTheLockIsTaken) {
   testing::poison(*db_);
   EXPECT_NE(call("delete_word", R"({"id":1.0})")->error().message.find("`id`"), std::string::npos);
-  EXPECT_EQ(call("delete_word", R"({"id":1})")->error().message, "poisoned lock: another task failed inside");
+  EXPECT_EQ(call("delete_word", R"({"id":1})")->error().message,
+            "poisoned lock: another task failed inside");
 }
 
 // Text that another program stored can be invalid UTF-8; the writer refuses it with its own text.
 TEST_F(Dispatcher, UnwritableResultIsRejectedWithTheWritersText) {
   {
     auto guard = db_->lock();
-    testing::execute_sql(**guard, "INSERT INTO topics (topic) VALUES ('t');"
-                                  "INSERT INTO words (word, meaning, topic) VALUES (CAST(X'FF' AS TEXT), 'm', 't')");
+    testing::execute_sql(
+        **guard,
+        "INSERT INTO topics (topic) VALUES ('t');"
+        "INSERT INTO words (word, meaning, topic) VALUES (CAST(X'FF' AS TEXT), 'm', 't')");
   }
-  auto answer = call("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc"}})");
+  auto answer =
+      call("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc"}})");
   ASSERT_FALSE(answer->ok());
   EXPECT_NE(answer->error().message.find("UTF-8"), std::string::npos) << answer->error().message;
 }

@@ -50,7 +50,10 @@ TEST_F(StoreCommands, PoisonedLockFailsEveryCommandWithoutTouchingTheStore) {
       {"update_word", [&] { return update_word(*db_, 1, "x", "y").error(); }},
       {"delete_word", [&] { return delete_word(*db_, 1).error(); }},
       {"toggle_topic", [&] { return toggle_topic(*db_, "t").error(); }},
-      {"get_words", [&] { return get_words(*db_, {1, "word", "asc", std::nullopt}).error(); }},
+      {"get_words",
+       [&] {
+         return get_words(*db_, {1, "word", "asc", std::nullopt}).error();
+       }},
       {"get_settings", [&] { return get_settings(*db_).error(); }},
       {"update_settings", [&] { return update_settings(*db_, scheduler_, 5, true).error(); }},
   };

@@ -21,8 +21,9 @@ using Rows = std::vector<std::vector<std::string>>;
 TEST(DatabaseInit, NewFileGetsTheTablesAndTheDefaultSettingsRow) {
   TestDatabase store;
   auto connection = store.start();
-  EXPECT_EQ(query_rows(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            (Rows{{"settings"}, {"sqlite_sequence"}, {"topics"}, {"words"}}));
+  EXPECT_EQ(
+      query_rows(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+      (Rows{{"settings"}, {"sqlite_sequence"}, {"topics"}, {"words"}}));
   EXPECT_EQ(query_rows(connection, "SELECT id, interval_minutes, is_active FROM settings"),
             (Rows{{"1", "60", "0"}}));
 }
@@ -53,8 +54,7 @@ TEST(DatabaseInit, IdentifiersSurviveRestartsAndAreNeverReused) {
   ASSERT_TRUE(add_word(connection, "d", "m", "t").ok());
   EXPECT_EQ(query_rows(connection, "SELECT id, word FROM words ORDER BY id"),
             (Rows{{"1", "a"}, {"2", "b"}, {"4", "d"}}));
-  EXPECT_EQ(query_rows(connection, "SELECT id, topic FROM topics ORDER BY id"),
-            (Rows{{"1", "t"}}));
+  EXPECT_EQ(query_rows(connection, "SELECT id, topic FROM topics ORDER BY id"), (Rows{{"1", "t"}}));
 }
 
 TEST(DatabaseInit, TimesAreStoredAsNineteenCharacterUtcText) {

@@ -24,9 +24,13 @@ std::optional<std::string> error_of(const Result<T>& result) {
 const Read read_words = [](Connection& connection) {
   return error_of(get_words_by_topic(connection, {1, "word", "asc", std::nullopt}));
 };
-const Read read_random_word = [](Connection& connection) { return error_of(get_random_word(connection)); };
+const Read read_random_word = [](Connection& connection) {
+  return error_of(get_random_word(connection));
+};
 const Read read_topics = [](Connection& connection) { return error_of(get_topics(connection)); };
-const Read read_settings = [](Connection& connection) { return error_of(get_settings(connection)); };
+const Read read_settings = [](Connection& connection) {
+  return error_of(get_settings(connection));
+};
 
 struct StorageCase {
   std::string name;
@@ -51,8 +55,10 @@ TEST_P(StorageClass, WrongClassFailsTheWholeRead) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StorageClass,
     ::testing::Values(
-        StorageCase{"TextCount", "INSERT INTO words (word, meaning, topic, times_shown) VALUES ('zzz', 'm', 't', 'abc')",
-                    read_words, "Invalid column type Text at index: 4, name: times_shown"},
+        StorageCase{
+            "TextCount",
+            "INSERT INTO words (word, meaning, topic, times_shown) VALUES ('zzz', 'm', 't', 'abc')",
+            read_words, "Invalid column type Text at index: 4, name: times_shown"},
         StorageCase{"RealCount", "UPDATE words SET times_shown = 1.5", read_words,
                     "Invalid column type Real at index: 4, name: times_shown"},
         StorageCase{"BlobWord", "UPDATE words SET word = X'616161'", read_random_word,

@@ -16,7 +16,7 @@ TEST(UnicodeText, TrimsWhiteSpaceOnlyWhereItDecodesAsSuch) {
       {"\xc0\xa0x", "\xc0\xa0x"},          // overlong encoding of a blank
       {"x\xe3\x80", "x\xe3\x80"},          // truncated U+3000
       {"\xa0x\xa0", "\xa0x\xa0"},          // stray continuation bytes
-      {" \xe3\x80\x80\x80 ", "\x80"},  // U+3000, then a stray byte that is kept
+      {" \xe3\x80\x80\x80 ", "\x80"},      // U+3000, then a stray byte that is kept
   };
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
 }

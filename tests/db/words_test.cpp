@@ -38,7 +38,7 @@ class WordList : public ::testing::TestWithParam<WordListCase> {
     store_ = std::make_unique<TestDatabase>();
     connection_ = std::make_unique<Connection>(store_->start());
     const std::vector<std::array<std::string, 3>> rows = {
-        {"cow", "m0", "Animals"}, {"cat", "m1", "animals"},  {"Dog", "m5", "animals"},
+        {"cow", "m0", "Animals"},   {"cat", "m1", "animals"}, {"Dog", "m5", "animals"},
         {"dogma", "m2", "animals"}, {"abc", "m4", "animals"}, {"Éclair", "m3", "animals"}};
     for (const auto& [word, meaning, topic] : rows) {
       ASSERT_TRUE(add_word(*connection_, word, meaning, topic).ok());
@@ -55,7 +55,8 @@ class WordList : public ::testing::TestWithParam<WordListCase> {
 
 TEST_P(WordList, SortsAndFilters) {
   const auto& c = GetParam();
-  auto words = get_words_by_topic(*connection_, {c.topic_id, c.sort_field, c.sort_direction, c.search});
+  auto words =
+      get_words_by_topic(*connection_, {c.topic_id, c.sort_field, c.sort_direction, c.search});
   ASSERT_TRUE(words.ok()) << words.error().message;
   EXPECT_EQ(words_of(*words), c.expected);
 }
@@ -67,16 +68,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WordList,
     ::testing::Values(
         WordListCase{"WordAscendingInByteOrder", 2, "word", "asc", std::nullopt, by_word},
-        WordListCase{"MeaningDescending", 2, "meaning", "DESC", std::nullopt,
+        WordListCase{"MeaningDescending",
+                     2,
+                     "meaning",
+                     "DESC",
+                     std::nullopt,
                      {"Dog", "abc", "Éclair", "dogma", "cat"}},
-        WordListCase{"MeaningAscending", 2, "meaning", "ASC", std::nullopt,
+        WordListCase{"MeaningAscending",
+                     2,
+                     "meaning",
+                     "ASC",
+                     std::nullopt,
                      {"cat", "dogma", "Éclair", "abc", "Dog"}},
-        WordListCase{"CapitalisedMeaningSortsByWord", 2, "Meaning", "desc", std::nullopt, by_word_desc},
+        WordListCase{"CapitalisedMeaningSortsByWord", 2, "Meaning", "desc", std::nullopt,
+                     by_word_desc},
         WordListCase{"OtherColumnSortsByWord", 2, "times_shown", "", std::nullopt, by_word},
         WordListCase{"DescInMixedCase", 2, "", "dEsC", std::nullopt, by_word_desc},
         WordListCase{"UnknownDirectionAscends", 2, "word", "descending", std::nullopt, by_word},
         WordListCase{"SearchTrimmedOfAsciiBlanks", 2, "word", "asc", " \tdog\n ", {"Dog", "dogma"}},
-        WordListCase{"SearchTrimmedOfUnicodeSpaces", 2, "word", "asc", "\u3000\u00a0dog\u2003",
+        WordListCase{"SearchTrimmedOfUnicodeSpaces",
+                     2,
+                     "word",
+                     "asc",
+                     "\u3000\u00a0dog\u2003",
                      {"Dog", "dogma"}},
         WordListCase{"EmptySearchMatchesAll", 2, "word", "asc", "", by_word},
         WordListCase{"BlankSearchMatchesAll", 2, "word", "asc", "\u00a0 ", by_word},
@@ -92,18 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Store : public ::testing::Test {
  protected:
-  Rows topics() { return query_rows(connection_, "SELECT id, topic, is_active FROM topics ORDER BY id"); }
+  Rows topics() {
+    return query_rows(connection_, "SELECT id, topic, is_active FROM topics ORDER BY id");
+  }
 
   TestDatabase store_;
   Connection connection_ = store_.start();
 };
 
 TEST_F(Store, TopicsAreCreatedOffAndDistinctByExactName) {
-  for (const char* topic : {"b", "B", "", " b "}) ASSERT_TRUE(add_word(connection_, "w", "m", topic).ok());
+  for (const char* topic : {"b", "B", "", " b "})
+    ASSERT_TRUE(add_word(connection_, "w", "m", topic).ok());
   auto listed = get_topics(connection_);
   ASSERT_TRUE(listed.ok());
-  EXPECT_EQ(*listed, (std::vector<models::Topic>{{3, "", false}, {4, " b ", false}, {2, "B", false},
-                                                 {1, "b", false}}));
+  EXPECT_EQ(*listed, (std::vector<models::Topic>{
+                         {3, "", false}, {4, " b ", false}, {2, "B", false}, {1, "b", false}}));
 }
 
 TEST_F(Store, ToggleFlipsOnlyANamedTopicAndAddingKeepsItsState) {
@@ -131,14 +148,18 @@ TEST_F(Store, UpdateAndDeleteChangeOnlyTheirRow) {
   ASSERT_TRUE(add_word(connection_, "a", "m", "t").ok());
   ASSERT_TRUE(add_word(connection_, "b", "m", "t").ok());
   ASSERT_TRUE(update_word_shown(connection_, 1).ok());
-  const auto before = query_rows(connection_, "SELECT topic, times_shown, last_shown, created_at FROM words WHERE id = 1");
+  const auto before = query_rows(
+      connection_, "SELECT topic, times_shown, last_shown, created_at FROM words WHERE id = 1");
 
   ASSERT_TRUE(update_word(connection_, 1, "a2", "m2").ok());
-  EXPECT_EQ(query_rows(connection_, "SELECT topic, times_shown, last_shown, created_at FROM words WHERE id = 1"), before);
+  EXPECT_EQ(query_rows(connection_,
+                       "SELECT topic, times_shown, last_shown, created_at FROM words WHERE id = 1"),
+            before);
   ASSERT_TRUE(update_word(connection_, 42, "z", "z").ok());
   ASSERT_TRUE(delete_word(connection_, 2).ok());
   ASSERT_TRUE(delete_word(connection_, 2).ok());
-  EXPECT_EQ(query_rows(connection_, "SELECT id, word, meaning FROM words"), (Rows{{"1", "a2", "m2"}}));
+  EXPECT_EQ(query_rows(connection_, "SELECT id, word, meaning FROM words"),
+            (Rows{{"1", "a2", "m2"}}));
 }
 
 TEST_F(Store, TopicOutlivesItsLastWord) {
@@ -150,8 +171,9 @@ TEST_F(Store, TopicOutlivesItsLastWord) {
 
 // The two statements of add_word are separate: a failing word insert keeps the new topic.
 TEST_F(Store, AddWordKeepsTheTopicWhenTheWordInsertFails) {
-  execute_sql(connection_,
-              "CREATE TRIGGER refuse BEFORE INSERT ON words BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  execute_sql(
+      connection_,
+      "CREATE TRIGGER refuse BEFORE INSERT ON words BEGIN SELECT RAISE(ABORT, 'refused'); END");
   auto added = add_word(connection_, "w", "m", "fresh");
   ASSERT_FALSE(added.ok());
   EXPECT_EQ(added.error().message, "refused");
