@@ -167,20 +167,18 @@ void BM_AddWord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_GetWords_Store)
-    ->ArgName("search")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_GetWords_Raw)
-    ->ArgName("search")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+// Both sides of the comparison run the same cases.
+void word_list_cases(benchmark::internal::Benchmark* cases) {
+  cases->ArgName("search")
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(9)
+      ->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_GetWords_Store)->Apply(word_list_cases);
+BENCHMARK(BM_GetWords_Raw)->Apply(word_list_cases);
 BENCHMARK(BM_AddWord)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
