@@ -25,7 +25,8 @@ std::optional<Tokens> TokenStore::load() const {
 }
 
 Result<void> TokenStore::store(const Tokens& tokens) const {
-  if (Result<void> written = write_secret(service_, access_account, tokens.access_token); !written) {
+  if (Result<void> written = write_secret(service_, access_account, tokens.access_token);
+      !written) {
     return written;
   }
   return write_secret(service_, refresh_account, tokens.refresh_token);

@@ -17,7 +17,7 @@ struct Tokens {
 // "refresh_token". Stateless; every call goes to the store. Blocking: call from worker threads.
 class TokenStore {
  public:
-  TokenStore();                             // service = the application identifier
+  TokenStore();                              // service = the application identifier
   explicit TokenStore(std::string service);  // tests use a service of their own
 
   // Both tokens, or nothing for any failure (missing item, locked store, invalid UTF-8...).

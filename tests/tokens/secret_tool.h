@@ -10,10 +10,11 @@ namespace lumaquill::testing {
 // attributes the store's items carry: server = service, user = account, type = the encoding.
 
 // The secret of the plain-text item, or nothing when there is none.
-std::optional<std::string> secret_tool_lookup(const std::string& service, const std::string& account);
+std::optional<std::string> secret_tool_lookup(const std::string& service,
+                                              const std::string& account);
 
 // Creates or replaces an item with these raw secret bytes; type is "plaintext" or "base64".
-void secret_tool_store(const std::string& service, const std::string& account, const std::string& type,
-                       const std::string& secret);
+void secret_tool_store(const std::string& service, const std::string& account,
+                       const std::string& type, const std::string& secret);
 
 }  // namespace lumaquill::testing

@@ -92,7 +92,8 @@ TEST(TokenStoreTest, SecretThatIsNotUtf8LoadsNothing) {
     std::string secret;
   };
   // Raw bytes in a text item, and an item in the keychain library's binary encoding ("\xff\xfe").
-  for (const Case& c : {Case{"raw bytes", "plaintext", "\xff\xfe"}, Case{"binary item", "base64", "//4="}}) {
+  for (const Case& c :
+       {Case{"raw bytes", "plaintext", "\xff\xfe"}, Case{"binary item", "base64", "//4="}}) {
     SCOPED_TRACE(c.name);
     const TokenStore store(service);
     store.clear();
@@ -114,7 +115,8 @@ TEST(TokenStoreTest, CallsFromSeveralThreadsWithoutEventLoopsAllComplete) {
     });
   }
   for (auto& worker : workers) worker.join();
-  for (std::size_t index = 0; index < round_tripped.size(); ++index) EXPECT_TRUE(round_tripped[index]) << index;
+  for (std::size_t index = 0; index < round_tripped.size(); ++index)
+    EXPECT_TRUE(round_tripped[index]) << index;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ bool any_file_contains(const std::filesystem::path& folder, const std::string& t
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ignored)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream file(entry.path(), std::ios::binary);
-    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string content{std::istreambuf_iterator<char>(file),
+                              std::istreambuf_iterator<char>()};
     if (content.find(text) != std::string::npos) return true;
   }
   return false;

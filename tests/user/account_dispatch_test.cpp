@@ -47,7 +47,8 @@ class Answers {
   std::string of(const std::string& name) {
     std::unique_lock lock(mutex_);
     std::optional<std::string> found;
-    arrived_.wait_for(lock, std::chrono::seconds(60), [&] { return (found = find(name)).has_value(); });
+    arrived_.wait_for(lock, std::chrono::seconds(60),
+                      [&] { return (found = find(name)).has_value(); });
     return found.value_or("no answer");
   }
   bool has(const std::string& name) {
@@ -91,7 +92,8 @@ class AccountDispatchTest : public SessionTest {
 
 TEST_F(AccountDispatchTest, AccountRowsAnswerWithTheirRecords) {
   manage_state(api);
-  const std::string ada = R"({"id":"7","email":"ada@example.com","role":"user","isEmailVerified":true})";
+  const std::string ada =
+      R"({"id":"7","email":"ada@example.com","role":"user","isEmailVerified":true})";
   call("get_user_data", "{}", "nobody yet");
   call("get_pending_update", "{}", "no update");
   call("login", R"({"email":"ada@example.com"})", "login without password");

@@ -18,15 +18,17 @@ TEST_F(AccountTest, LoginStoresTheTokensAndSignsInAndASecondLoginReplacesBoth) {
   const auto first = commands::login(api, store, users, "ada@example.com", " pass word ");
   ASSERT_TRUE(first.ok()) << first.error().message;
   EXPECT_EQ(*first, standing_user());
-  EXPECT_EQ(sent(), (std::vector<std::string>{"sign-in ada@example.com  pass word ", "me access-1"}));
+  EXPECT_EQ(sent(),
+            (std::vector<std::string>{"sign-in ada@example.com  pass word ", "me access-1"}));
   EXPECT_TRUE(same_tokens(store.load(), tokens::Tokens{"access-1", "refresh-1"}));
   EXPECT_EQ(commands::get_user_data(users).value(), standing_user());
 
   server.script_once("POST", "/users/sign-in",
                      {200, envelope(R"({"accessToken":"access-9","refreshToken":"refresh-9"})")});
-  server.script_once("GET", "/users/me",
-                     {200, envelope(R"({"user":{"id":"u-2","email":"bo@example.com","role":"admin",)"
-                                    R"("isEmailVerified":false}})")});
+  server.script_once(
+      "GET", "/users/me",
+      {200, envelope(R"({"user":{"id":"u-2","email":"bo@example.com","role":"admin",)"
+                     R"("isEmailVerified":false}})")});
   const auto second = commands::login(api, store, users, "bo@example.com", "pw");
   ASSERT_TRUE(second.ok()) << second.error().message;
   const models::User bo{"u-2", "bo@example.com", "admin", false};
@@ -44,8 +46,11 @@ TEST_F(AccountTest, FailedLoginLeavesTheUserAloneAndKeepsTokensOnlyOnceStored) {
     bool tokens_kept;
   };
   const Case cases[] = {
-      {"credentials rejected", "/users/sign-in", {401, R"({"message":"Invalid credentials"})"},
-       "SERVER_ERROR_401: Invalid credentials", false},
+      {"credentials rejected",
+       "/users/sign-in",
+       {401, R"({"message":"Invalid credentials"})"},
+       "SERVER_ERROR_401: Invalid credentials",
+       false},
       // No refresh after a sign-in: the rejection is the answer, and the new tokens stay for the
       // next start.
       {"me rejected", "/users/me", {401, "{}"}, "UNAUTHORIZED", true},
@@ -61,8 +66,9 @@ TEST_F(AccountTest, FailedLoginLeavesTheUserAloneAndKeepsTokensOnlyOnceStored) {
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error().message, c.error);
     EXPECT_EQ(commands::get_user_data(users).value(), std::nullopt);
-    EXPECT_TRUE(same_tokens(store.load(), c.tokens_kept ? std::optional(tokens::Tokens{"access-1", "refresh-1"})
-                                                        : std::nullopt));
+    EXPECT_TRUE(same_tokens(
+        store.load(),
+        c.tokens_kept ? std::optional(tokens::Tokens{"access-1", "refresh-1"}) : std::nullopt));
     EXPECT_EQ(sent().size(), c.tokens_kept ? 2U : 1U);  // no refresh request
   }
 }

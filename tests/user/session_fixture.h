@@ -42,7 +42,8 @@ class SessionTest : public ::testing::Test {
         const std::string bearer = request.header("Authorization").value_or("");
         described.push_back("me " + bearer.substr(bearer.find(' ') + 1));
       } else if (route == "/users/refresh-token") {
-        described.push_back("refresh " + nlohmann::json::parse(request.body).at("refreshToken").get<std::string>());
+        described.push_back(
+            "refresh " + nlohmann::json::parse(request.body).at("refreshToken").get<std::string>());
       } else if (route == "/users/sign-in") {
         const auto body = nlohmann::json::parse(request.body);
         described.push_back("sign-in " + body.at("email").get<std::string>() + " " +
@@ -64,7 +65,8 @@ class SessionTest : public ::testing::Test {
 // The user that the fake server's standing `me` reply describes.
 inline models::User standing_user() { return {"7", "ada@example.com", "user", true}; }
 
-inline bool same_tokens(const std::optional<tokens::Tokens>& a, const std::optional<tokens::Tokens>& b) {
+inline bool same_tokens(const std::optional<tokens::Tokens>& a,
+                        const std::optional<tokens::Tokens>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->access_token == b->access_token && a->refresh_token == b->refresh_token);
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +29,8 @@ class ClosedPort {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (socket_ < 0 || ::bind(socket_, generic, length) != 0 || ::getsockname(socket_, generic, &length) != 0) {
+    if (socket_ < 0 || ::bind(socket_, generic, length) != 0 ||
+        ::getsockname(socket_, generic, &length) != 0) {
       throw std::runtime_error("cannot bind a loopback port");
     }
     port_ = ntohs(address.sin_port);
@@ -38,7 +39,9 @@ class ClosedPort {
   ClosedPort& operator=(const ClosedPort&) = delete;
   ~ClosedPort() { ::close(socket_); }
 
-  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + FakeAccountServer::prefix; }
+  std::string base_url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + FakeAccountServer::prefix;
+  }
 
  private:
   int socket_;
@@ -65,18 +68,43 @@ const ScriptedReply failed{500, R"({"message":"down"})"};
 const Restore restores[] = {
     {"NoTokens", false, {}, false, {}, false, std::nullopt},
     {"MeAccepted", true, {}, false, {"me access-1"}, true, stored},
-    {"MeRejectedRefreshed", true, {{"/users/me", rejected}}, false,
-     {"me access-1", "refresh refresh-1", "me access-2"}, true, tokens::Tokens{"access-2", "refresh-1"}},
-    {"MeNotFoundRefreshed", true, {{"/users/me", ScriptedReply{404, "{}"}}}, false,
-     {"me access-1", "refresh refresh-1", "me access-2"}, true, tokens::Tokens{"access-2", "refresh-1"}},
-    {"RefreshRejected", true, {{"/users/me", rejected}, {"/users/refresh-token", rejected}}, false,
-     {"me access-1", "refresh refresh-1"}, false, std::nullopt},
-    {"RefreshFailed", true, {{"/users/me", rejected}, {"/users/refresh-token", failed}}, false,
-     {"me access-1", "refresh refresh-1"}, false, stored},
+    {"MeRejectedRefreshed",
+     true,
+     {{"/users/me", rejected}},
+     false,
+     {"me access-1", "refresh refresh-1", "me access-2"},
+     true,
+     tokens::Tokens{"access-2", "refresh-1"}},
+    {"MeNotFoundRefreshed",
+     true,
+     {{"/users/me", ScriptedReply{404, "{}"}}},
+     false,
+     {"me access-1", "refresh refresh-1", "me access-2"},
+     true,
+     tokens::Tokens{"access-2", "refresh-1"}},
+    {"RefreshRejected",
+     true,
+     {{"/users/me", rejected}, {"/users/refresh-token", rejected}},
+     false,
+     {"me access-1", "refresh refresh-1"},
+     false,
+     std::nullopt},
+    {"RefreshFailed",
+     true,
+     {{"/users/me", rejected}, {"/users/refresh-token", failed}},
+     false,
+     {"me access-1", "refresh refresh-1"},
+     false,
+     stored},
     {"MeFailed", true, {{"/users/me", failed}}, false, {"me access-1"}, false, stored},
     {"ServerUnreachable", true, {}, true, {}, false, stored},
-    {"SecondMeRejected", true, {{"/users/me", rejected}, {"/users/me", rejected}}, false,
-     {"me access-1", "refresh refresh-1", "me access-2"}, false, std::nullopt},
+    {"SecondMeRejected",
+     true,
+     {{"/users/me", rejected}, {"/users/me", rejected}},
+     false,
+     {"me access-1", "refresh refresh-1", "me access-2"},
+     false,
+     std::nullopt},
 };
 
 class SessionRestoreTest : public SessionTest, public ::testing::WithParamInterface<Restore> {};
