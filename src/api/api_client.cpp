@@ -49,9 +49,12 @@ Result<ApiClient> ApiClient::create(std::string base_url) {
   return ApiClient(std::move(pool).value(), std::move(base_url));
 }
 
-ApiResult<SignInData> ApiClient::sign_in(const std::string& email, const std::string& password) const {
-  const auto response = exchange(*pool_, {HttpRequest::Method::post, base_url_ + "/users/sign-in",
-                                          {json_content_type}, sign_in_body(email, password)});
+ApiResult<SignInData> ApiClient::sign_in(const std::string& email,
+                                         const std::string& password) const {
+  const auto response = exchange(*pool_, {HttpRequest::Method::post,
+                                          base_url_ + "/users/sign-in",
+                                          {json_content_type},
+                                          sign_in_body(email, password)});
   if (!response) return response.error();
   if (is_success(response->status)) return decode_success(*response, &decode_sign_in);
   // Rejected credentials come back here too (401 with the server's message).
@@ -61,8 +64,10 @@ ApiResult<SignInData> ApiClient::sign_in(const std::string& email, const std::st
 }
 
 ApiResult<std::string> ApiClient::refresh(const std::string& refresh_token) const {
-  const auto response = exchange(*pool_, {HttpRequest::Method::post, base_url_ + "/users/refresh-token",
-                                          {json_content_type}, refresh_body(refresh_token)});
+  const auto response = exchange(*pool_, {HttpRequest::Method::post,
+                                          base_url_ + "/users/refresh-token",
+                                          {json_content_type},
+                                          refresh_body(refresh_token)});
   if (!response) return response.error();
   if (response->status == 401) return ApiError::unauthorized();
   if (is_success(response->status)) return decode_success(*response, &decode_refresh);
@@ -70,8 +75,10 @@ ApiResult<std::string> ApiClient::refresh(const std::string& refresh_token) cons
 }
 
 ApiResult<MeData> ApiClient::me(const std::string& access_token) const {
-  const auto response = exchange(*pool_, {HttpRequest::Method::get, base_url_ + "/users/me",
-                                          {"Authorization: Bearer " + access_token}, {}});
+  const auto response = exchange(*pool_, {HttpRequest::Method::get,
+                                          base_url_ + "/users/me",
+                                          {"Authorization: Bearer " + access_token},
+                                          {}});
   if (!response) return response.error();
   if (is_success(response->status)) return decode_success(*response, &decode_me);
   if (response->status == 401 || response->status == 404) return ApiError::unauthorized();
@@ -79,7 +86,8 @@ ApiResult<MeData> ApiClient::me(const std::string& access_token) const {
 }
 
 ApiResult<AppConfigs> ApiClient::app_configs() const {
-  const auto response = exchange(*pool_, {HttpRequest::Method::get, base_url_ + "/app-configs", {}, {}});
+  const auto response =
+      exchange(*pool_, {HttpRequest::Method::get, base_url_ + "/app-configs", {}, {}});
   if (!response) return response.error();
   if (is_success(response->status)) return decode_success(*response, &decode_app_configs);
   return server_error(*response);

@@ -7,7 +7,9 @@ namespace lumaquill::api {
 ApiError::ApiError(Kind kind, std::uint16_t status, std::string detail)
     : kind_(kind), status_(status), detail_(std::move(detail)) {}
 
-ApiError ApiError::network(std::string description) { return {Kind::network, 0, std::move(description)}; }
+ApiError ApiError::network(std::string description) {
+  return {Kind::network, 0, std::move(description)};
+}
 
 ApiError ApiError::unauthorized() { return {Kind::unauthorized, 0, {}}; }
 
@@ -15,7 +17,9 @@ ApiError ApiError::server(std::uint16_t status, std::string message) {
   return {Kind::server, status, std::move(message)};
 }
 
-ApiError ApiError::decode(std::string description) { return {Kind::decode, 0, std::move(description)}; }
+ApiError ApiError::decode(std::string description) {
+  return {Kind::decode, 0, std::move(description)};
+}
 
 std::string ApiError::text() const {
   switch (kind_) {

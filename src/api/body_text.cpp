@@ -34,7 +34,8 @@ std::size_t valid_sequence_length(std::string_view bytes) {
     if (!continuation(index)) return 0;
     code_point = (code_point << 6) | (byte(index) & 0x3F);
   }
-  const bool overlong = (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
+  const bool overlong =
+      (length == 3 && code_point < 0x800) || (length == 4 && code_point < 0x10000);
   const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
   if (overlong || surrogate || code_point > 0x10FFFF) return 0;
   return length;

@@ -105,13 +105,17 @@ Result<std::shared_ptr<HttpPool>> HttpPool::create() {
   std::shared_ptr<HttpPool> pool(new HttpPool(std::move(shared)));
   CURLSH* share = pool->shared_->handle;
   CURLSHcode status = curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Shared::lock);
-  if (status == CURLSHE_OK) status = curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
-  if (status == CURLSHE_OK) status = curl_share_setopt(share, CURLSHOPT_USERDATA, pool->shared_.get());
-  for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+  if (status == CURLSHE_OK)
+    status = curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+  if (status == CURLSHE_OK)
+    status = curl_share_setopt(share, CURLSHOPT_USERDATA, pool->shared_.get());
+  for (const curl_lock_data data :
+       {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
     if (status == CURLSHE_OK) status = curl_share_setopt(share, CURLSHOPT_SHARE, data);
   }
   if (status != CURLSHE_OK) {
-    return Error{std::string("cannot set up the libcurl share handle: ") + curl_share_strerror(status)};
+    return Error{std::string("cannot set up the libcurl share handle: ") +
+                 curl_share_strerror(status)};
   }
   return pool;
 }
@@ -136,7 +140,8 @@ Result<HttpResponse, std::string> HttpPool::send(const HttpRequest& request) con
   }
 
   const std::string& certificates = ca_certificates_pem();
-  curl_blob certificate_blob{const_cast<char*>(certificates.data()), certificates.size(), CURL_BLOB_NOCOPY};
+  curl_blob certificate_blob{const_cast<char*>(certificates.data()), certificates.size(),
+                             CURL_BLOB_NOCOPY};
 
   Transfer transfer;
   transfer.handle = handle.get();
@@ -174,8 +179,8 @@ Result<HttpResponse, std::string> HttpPool::send(const HttpRequest& request) con
   }
 
   const CURLcode status = curl_easy_perform(handle.get());
-  const std::string description =
-      error_text[0] != '\0' ? std::string(error_text.data()) : std::string(curl_easy_strerror(status));
+  const std::string description = error_text[0] != '\0' ? std::string(error_text.data())
+                                                        : std::string(curl_easy_strerror(status));
   if (status != CURLE_OK && !transfer.head_complete) return description;
 
   long code = 0;

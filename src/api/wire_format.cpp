@@ -59,7 +59,9 @@ std::optional<SignInData> read_sign_in(const json& data) {
   return SignInData{std::move(*access_token), std::move(*refresh_token)};
 }
 
-std::optional<std::string> read_refresh(const json& data) { return required_string(data, "accessToken"); }
+std::optional<std::string> read_refresh(const json& data) {
+  return required_string(data, "accessToken");
+}
 
 std::optional<MeData> read_me(const json& data) {
   const json* user = find_member(data, "user");
@@ -107,7 +109,9 @@ ApiResult<std::string> decode_refresh(std::string_view body) {
   return decode_envelope<std::string>(body, read_refresh);
 }
 
-ApiResult<MeData> decode_me(std::string_view body) { return decode_envelope<MeData>(body, read_me); }
+ApiResult<MeData> decode_me(std::string_view body) {
+  return decode_envelope<MeData>(body, read_me);
+}
 
 ApiResult<AppConfigs> decode_app_configs(std::string_view body) {
   return decode_envelope<AppConfigs>(body, read_app_configs);

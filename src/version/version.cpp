@@ -8,6 +8,7 @@ namespace lumaquill::version {
 namespace {
 
 // Unicode White_Space, as UTF-8.
+// clang-format off
 constexpr std::array<std::string_view, 25> white_space = {
     "\t", "\n", "\v", "\f", "\r", " ",
     "\xC2\x85",                                        // U+0085
@@ -22,6 +23,7 @@ constexpr std::array<std::string_view, 25> white_space = {
     "\xE2\x81\x9F",                                    // U+205F
     "\xE3\x80\x80",                                    // U+3000
 };
+// clang-format on
 
 std::string_view trim_white_space(std::string_view text) {
   for (bool trimmed = true; trimmed;) {

@@ -47,14 +47,17 @@ std::string run(const ApiClient& client, Operation operation) {
         return "access=" + data.access_token + " refresh=" + data.refresh_token;
       });
     case Operation::refresh:
-      return describe(client.refresh("refresh-1"), [](const std::string& token) { return "access=" + token; });
+      return describe(client.refresh("refresh-1"),
+                      [](const std::string& token) { return "access=" + token; });
     case Operation::me:
       return describe(client.me("access-1"), [](const MeData& data) {
-        return "id=" + data.user.id.dump() + " email=" + data.user.email + " role=" + data.user.role +
+        return "id=" + data.user.id.dump() + " email=" + data.user.email +
+               " role=" + data.user.role +
                " verified=" + (data.user.is_email_verified ? "true" : "false");
       });
     case Operation::app_configs:
-      return describe(client.app_configs(), [](const AppConfigs& configs) { return to_json(configs).dump(); });
+      return describe(client.app_configs(),
+                      [](const AppConfigs& configs) { return to_json(configs).dump(); });
   }
   return {};
 }
@@ -96,40 +99,54 @@ const std::string missing_data = "DECODE_ERROR: missing data";
 INSTANTIATE_TEST_SUITE_P(
     SuccessBodies, ServerAnswer,
     ::testing::Values(
-        AnswerCase{"success_false_is_still_a_success", Operation::sign_in, 200,
-                   R"({"success":false,"message":"ignored","data":{"accessToken":"a","refreshToken":"r"}})",
-                   "access=a refresh=r"},
-        AnswerCase{"any_2xx_with_null_message_and_unknown_members", Operation::sign_in, 201,
-                   R"( {"extra":[1,{"x":null}],"message":null,"data":{"refreshToken":"r","accessToken":"a","more":1},"success":true} )",
-                   "access=a refresh=r"},
-        AnswerCase{"success_missing", Operation::sign_in, 200, R"({"data":{"accessToken":"a","refreshToken":"r"}})",
-                   undecodable},
+        AnswerCase{
+            "success_false_is_still_a_success", Operation::sign_in, 200,
+            R"({"success":false,"message":"ignored","data":{"accessToken":"a","refreshToken":"r"}})",
+            "access=a refresh=r"},
+        AnswerCase{
+            "any_2xx_with_null_message_and_unknown_members", Operation::sign_in, 201,
+            R"( {"extra":[1,{"x":null}],"message":null,"data":{"refreshToken":"r","accessToken":"a","more":1},"success":true} )",
+            "access=a refresh=r"},
+        AnswerCase{"success_missing", Operation::sign_in, 200,
+                   R"({"data":{"accessToken":"a","refreshToken":"r"}})", undecodable},
         AnswerCase{"success_as_string", Operation::sign_in, 200,
-                   R"({"success":"true","data":{"accessToken":"a","refreshToken":"r"}})", undecodable},
+                   R"({"success":"true","data":{"accessToken":"a","refreshToken":"r"}})",
+                   undecodable},
         AnswerCase{"message_as_number", Operation::sign_in, 200,
-                   R"({"success":true,"message":1,"data":{"accessToken":"a","refreshToken":"r"}})", undecodable},
-        AnswerCase{"data_null", Operation::sign_in, 200, R"({"success":true,"data":null})", missing_data},
-        AnswerCase{"data_absent", Operation::refresh, 200, R"({"success":true,"message":"done"})", missing_data},
-        AnswerCase{"data_not_an_object", Operation::sign_in, 200, R"({"success":true,"data":"a"})", undecodable},
+                   R"({"success":true,"message":1,"data":{"accessToken":"a","refreshToken":"r"}})",
+                   undecodable},
+        AnswerCase{"data_null", Operation::sign_in, 200, R"({"success":true,"data":null})",
+                   missing_data},
+        AnswerCase{"data_absent", Operation::refresh, 200, R"({"success":true,"message":"done"})",
+                   missing_data},
+        AnswerCase{"data_not_an_object", Operation::sign_in, 200, R"({"success":true,"data":"a"})",
+                   undecodable},
         AnswerCase{"required_member_null", Operation::sign_in, 200,
-                   R"({"success":true,"data":{"accessToken":"a","refreshToken":null}})", undecodable},
-        AnswerCase{"duplicate_envelope_member", Operation::sign_in, 200,
-                   R"({"success":true,"success":true,"data":{"accessToken":"a","refreshToken":"r"}})", undecodable},
+                   R"({"success":true,"data":{"accessToken":"a","refreshToken":null}})",
+                   undecodable},
+        AnswerCase{
+            "duplicate_envelope_member", Operation::sign_in, 200,
+            R"({"success":true,"success":true,"data":{"accessToken":"a","refreshToken":"r"}})",
+            undecodable},
         AnswerCase{"duplicate_record_member", Operation::refresh, 200,
                    R"({"success":true,"data":{"accessToken":"a","accessToken":"b"}})", undecodable},
-        AnswerCase{"duplicate_member_deep_inside", Operation::me, 200,
-                   R"({"success":true,"data":{"user":{"id":{"k":1,"k":2},"email":"e","role":"r"}}})", undecodable},
+        AnswerCase{
+            "duplicate_member_deep_inside", Operation::me, 200,
+            R"({"success":true,"data":{"user":{"id":{"k":1,"k":2},"email":"e","role":"r"}}})",
+            undecodable},
         AnswerCase{"same_name_in_different_objects_is_fine", Operation::refresh, 200,
-                   R"({"success":true,"data":{"accessToken":"a","x":{"accessToken":"b"}}})", "access=a"},
+                   R"({"success":true,"data":{"accessToken":"a","x":{"accessToken":"b"}}})",
+                   "access=a"},
         AnswerCase{"not_json", Operation::app_configs, 200, "ok", undecodable},
-        AnswerCase{"trailing_text", Operation::refresh, 200, R"({"success":true,"data":{"accessToken":"a"}} x)",
-                   undecodable},
+        AnswerCase{"trailing_text", Operation::refresh, 200,
+                   R"({"success":true,"data":{"accessToken":"a"}} x)", undecodable},
         AnswerCase{"empty_body", Operation::app_configs, 204, "", undecodable},
-        AnswerCase{"refresh_token_not_string", Operation::refresh, 200, R"({"success":true,"data":{"accessToken":5}})",
-                   undecodable},
-        AnswerCase{"me_complete", Operation::me, 200,
-                   R"({"success":true,"data":{"user":{"id":7,"email":"e@x","role":"admin","isEmailVerified":true}}})",
-                   "id=7 email=e@x role=admin verified=true"},
+        AnswerCase{"refresh_token_not_string", Operation::refresh, 200,
+                   R"({"success":true,"data":{"accessToken":5}})", undecodable},
+        AnswerCase{
+            "me_complete", Operation::me, 200,
+            R"({"success":true,"data":{"user":{"id":7,"email":"e@x","role":"admin","isEmailVerified":true}}})",
+            "id=7 email=e@x role=admin verified=true"},
         AnswerCase{"me_string_id_and_verified_absent", Operation::me, 200,
                    R"({"success":true,"data":{"user":{"id":"u-1","email":"e@x","role":"user"}}})",
                    R"(id="u-1" email=e@x role=user verified=false)"},
@@ -137,18 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"success":true,"data":{"user":{"id":null,"email":"e@x","role":"user"}}})",
                    "id=null email=e@x role=user verified=false"},
         AnswerCase{"me_id_absent", Operation::me, 200,
-                   R"({"success":true,"data":{"user":{"email":"e@x","role":"user"}}})", undecodable},
+                   R"({"success":true,"data":{"user":{"email":"e@x","role":"user"}}})",
+                   undecodable},
         AnswerCase{"me_role_absent", Operation::me, 200,
                    R"({"success":true,"data":{"user":{"id":1,"email":"e@x"}}})", undecodable},
         AnswerCase{"me_email_null", Operation::me, 200,
-                   R"({"success":true,"data":{"user":{"id":1,"email":null,"role":"user"}}})", undecodable},
-        AnswerCase{"me_verified_not_boolean", Operation::me, 200,
-                   R"({"success":true,"data":{"user":{"id":1,"email":"e","role":"r","isEmailVerified":"yes"}}})",
+                   R"({"success":true,"data":{"user":{"id":1,"email":null,"role":"user"}}})",
                    undecodable},
-        AnswerCase{"me_user_absent", Operation::me, 200, R"({"success":true,"data":{}})", undecodable},
-        AnswerCase{"app_configs", Operation::app_configs, 200,
-                   R"({"success":true,"data":{"showNotification":false,"latestVersion":" 1.0.0 "}})",
-                   R"({"latestVersion":" 1.0.0 ","showNotification":false})"},
+        AnswerCase{
+            "me_verified_not_boolean", Operation::me, 200,
+            R"({"success":true,"data":{"user":{"id":1,"email":"e","role":"r","isEmailVerified":"yes"}}})",
+            undecodable},
+        AnswerCase{"me_user_absent", Operation::me, 200, R"({"success":true,"data":{}})",
+                   undecodable},
+        AnswerCase{
+            "app_configs", Operation::app_configs, 200,
+            R"({"success":true,"data":{"showNotification":false,"latestVersion":" 1.0.0 "}})",
+            R"({"latestVersion":" 1.0.0 ","showNotification":false})"},
         AnswerCase{"app_configs_flag_absent", Operation::app_configs, 200,
                    R"({"success":true,"data":{"latestVersion":"1.0.0"}})", undecodable}),
     ::testing::PrintToStringParamName());
@@ -156,33 +178,41 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Statuses, ServerAnswer,
     ::testing::Values(
-        AnswerCase{"sign_in_401_json_message", Operation::sign_in, 401, R"({"success":false,"message":"Wrong password"})",
+        AnswerCase{"sign_in_401_json_message", Operation::sign_in, 401,
+                   R"({"success":false,"message":"Wrong password"})",
                    "SERVER_ERROR_401: Wrong password"},
         AnswerCase{"sign_in_400_message_with_white_space_around", Operation::sign_in, 400,
                    " \n{\"message\":\"Bad \\u00e9mail\"}\t", "SERVER_ERROR_400: Bad \xC3\xA9mail"},
-        AnswerCase{"sign_in_401_not_json", Operation::sign_in, 401, "denied", "SERVER_ERROR_401: denied"},
+        AnswerCase{"sign_in_401_not_json", Operation::sign_in, 401, "denied",
+                   "SERVER_ERROR_401: denied"},
         AnswerCase{"sign_in_401_numeric_message", Operation::sign_in, 401, R"({"message":42})",
                    R"(SERVER_ERROR_401: {"message":42})"},
         AnswerCase{"sign_in_401_null_message", Operation::sign_in, 401, R"({"message":null})",
                    R"(SERVER_ERROR_401: {"message":null})"},
         AnswerCase{"sign_in_401_no_message", Operation::sign_in, 401, R"({"error":"x"})",
                    R"(SERVER_ERROR_401: {"error":"x"})"},
-        AnswerCase{"sign_in_401_message_then_more", Operation::sign_in, 401, R"({"message":"a"} {})",
-                   R"(SERVER_ERROR_401: {"message":"a"} {})"},
+        AnswerCase{"sign_in_401_message_then_more", Operation::sign_in, 401,
+                   R"({"message":"a"} {})", R"(SERVER_ERROR_401: {"message":"a"} {})"},
         AnswerCase{"sign_in_500_empty", Operation::sign_in, 500, "", "SERVER_ERROR_500: "},
-        AnswerCase{"refresh_401", Operation::refresh, 401, R"({"message":"expired"})", "UNAUTHORIZED"},
+        AnswerCase{"refresh_401", Operation::refresh, 401, R"({"message":"expired"})",
+                   "UNAUTHORIZED"},
         AnswerCase{"refresh_404_raw_body", Operation::refresh, 404, R"({"message":"gone"})",
                    R"(SERVER_ERROR_404: {"message":"gone"})"},
         AnswerCase{"refresh_500_raw_body", Operation::refresh, 500, R"({"message":"down"})",
                    R"(SERVER_ERROR_500: {"message":"down"})"},
         AnswerCase{"me_401", Operation::me, 401, R"({"message":"expired"})", "UNAUTHORIZED"},
         AnswerCase{"me_404", Operation::me, 404, "", "UNAUTHORIZED"},
-        AnswerCase{"me_403_raw_body", Operation::me, 403, R"({"message":"no"})", R"(SERVER_ERROR_403: {"message":"no"})"},
+        AnswerCase{"me_403_raw_body", Operation::me, 403, R"({"message":"no"})",
+                   R"(SERVER_ERROR_403: {"message":"no"})"},
         AnswerCase{"app_configs_401_raw_body", Operation::app_configs, 401, R"({"message":"no"})",
                    R"(SERVER_ERROR_401: {"message":"no"})"},
         AnswerCase{"app_configs_502_several_lines", Operation::app_configs, 502, "Bad\ngateway\n",
                    "SERVER_ERROR_502: Bad\ngateway\n"},
-        AnswerCase{"error_body_with_invalid_utf8", Operation::me, 500, "a\xFF" "b", "SERVER_ERROR_500: a\xEF\xBF\xBD" "b"}),
+        AnswerCase{"error_body_with_invalid_utf8", Operation::me, 500,
+                   "a\xFF"
+                   "b",
+                   "SERVER_ERROR_500: a\xEF\xBF\xBD"
+                   "b"}),
     ::testing::PrintToStringParamName());
 
 struct RequestCase {
@@ -195,7 +225,9 @@ struct RequestCase {
   std::optional<std::string> authorization;
 };
 
-std::ostream& operator<<(std::ostream& out, const RequestCase& request) { return out << request.name; }
+std::ostream& operator<<(std::ostream& out, const RequestCase& request) {
+  return out << request.name;
+}
 
 class SentRequest : public ApiClientTest, public ::testing::WithParamInterface<RequestCase> {};
 
@@ -216,14 +248,16 @@ TEST_P(SentRequest, IsExactlyTheDocumentedOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, SentRequest,
-    ::testing::Values(
-        RequestCase{"sign_in", Operation::sign_in, "POST", "/api/v1/users/sign-in",
-                    R"({"email":"ada@example.com","password":"secret"})", "application/json", std::nullopt},
-        RequestCase{"refresh", Operation::refresh, "POST", "/api/v1/users/refresh-token",
-                    R"({"refreshToken":"refresh-1"})", "application/json", std::nullopt},
-        RequestCase{"me", Operation::me, "GET", "/api/v1/users/me", "", std::nullopt, "Bearer access-1"},
-        RequestCase{"app_configs", Operation::app_configs, "GET", "/api/v1/app-configs", "", std::nullopt,
-                    std::nullopt}),
+    ::testing::Values(RequestCase{"sign_in", Operation::sign_in, "POST", "/api/v1/users/sign-in",
+                                  R"({"email":"ada@example.com","password":"secret"})",
+                                  "application/json", std::nullopt},
+                      RequestCase{"refresh", Operation::refresh, "POST",
+                                  "/api/v1/users/refresh-token", R"({"refreshToken":"refresh-1"})",
+                                  "application/json", std::nullopt},
+                      RequestCase{"me", Operation::me, "GET", "/api/v1/users/me", "", std::nullopt,
+                                  "Bearer access-1"},
+                      RequestCase{"app_configs", Operation::app_configs, "GET",
+                                  "/api/v1/app-configs", "", std::nullopt, std::nullopt}),
     ::testing::PrintToStringParamName());
 
 TEST_F(ApiClientTest, SignInSendsTheTextsAsGivenInCompactJson) {

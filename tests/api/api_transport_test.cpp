@@ -21,7 +21,9 @@ using testing::ScriptedReply;
 
 std::vector<std::string> error_texts_of_every_operation(const ApiClient& client) {
   std::vector<std::string> texts;
-  const auto add = [&](const auto& result) { texts.push_back(result ? "ok" : result.error().text()); };
+  const auto add = [&](const auto& result) {
+    texts.push_back(result ? "ok" : result.error().text());
+  };
   add(client.sign_in("a", "b"));
   add(client.refresh("r"));
   add(client.me("t"));
@@ -39,8 +41,8 @@ TEST(ApiTransport, NoAnswerIsANetworkError) {
   const std::string plain_http_host = "127.0.0.1:" + std::to_string(plain_http.port());
   const std::vector<std::string> base_urls = {
       "http://127.0.0.1:" + std::to_string(closed_port()) + "/api/v1",  // connection refused
-      "https://" + plain_http_host + "/api/v1",                          // no TLS on the other side
-      "ftp://" + plain_http_host + "/api/v1",                            // only http and https are spoken
+      "https://" + plain_http_host + "/api/v1",                         // no TLS on the other side
+      "ftp://" + plain_http_host + "/api/v1",  // only http and https are spoken
       "file:///etc/hostname?",
       "not a url",
   };
@@ -55,12 +57,16 @@ TEST(ApiTransport, NoAnswerIsANetworkError) {
 
 TEST(ApiTransport, AServerCertificateFromNoKnownAuthorityIsRefused) {
   const testing::TempDir folder;
-  const FakeAccountServer::TlsIdentity self_signed{folder.path() / "certificate.pem", folder.path() / "key.pem"};
+  const FakeAccountServer::TlsIdentity self_signed{folder.path() / "certificate.pem",
+                                                   folder.path() / "key.pem"};
   const std::string make_certificate =
-      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=127.0.0.1"
-      " -addext subjectAltName=IP:127.0.0.1 -keyout '" + self_signed.private_key.string() + "' -out '" +
-      self_signed.certificate.string() + "' 2>/dev/null";
-  if (std::system(make_certificate.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj "
+      "/CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      self_signed.private_key.string() + "' -out '" + self_signed.certificate.string() +
+      "' 2>/dev/null";
+  if (std::system(make_certificate.c_str()) != 0)
+    GTEST_SKIP() << "openssl cannot make a test certificate";
   FakeAccountServer server(self_signed);
   const auto client = ApiClient::create(server.base_url()).value();
 

@@ -24,14 +24,18 @@ std::map<RouteKey, ScriptedReply> default_replies() {
        {200, envelope(R"({"accessToken":"access-1","refreshToken":"refresh-1"})")}},
       {{"POST", "/users/refresh-token"}, {200, envelope(R"({"accessToken":"access-2"})")}},
       {{"GET", "/users/me"},
-       {200, envelope(R"({"user":{"id":7,"email":"ada@example.com","role":"user","isEmailVerified":true}})")}},
-      {{"GET", "/app-configs"}, {200, envelope(R"({"latestVersion":"0.4.3","showNotification":true})")}},
+       {200,
+        envelope(
+            R"({"user":{"id":7,"email":"ada@example.com","role":"user","isEmailVerified":true}})")}},
+      {{"GET", "/app-configs"},
+       {200, envelope(R"({"latestVersion":"0.4.3","showNotification":true})")}},
   };
 }
 
 bool is_connection_detail(const std::string& name) {
   // httplib adds the peer's and its own address as pseudo headers.
-  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
+         name == "LOCAL_PORT";
 }
 
 std::string lower_case(std::string text) {
@@ -101,8 +105,10 @@ struct FakeAccountServer::State {
       if (!is_connection_detail(name)) recorded.headers.emplace_back(name, value);
     }
     const std::string_view path(request.path);
-    const RouteKey key{request.method,
-                       std::string(path.starts_with(prefix) ? path.substr(std::string_view(prefix).size()) : path)};
+    const RouteKey key{
+        request.method,
+        std::string(path.starts_with(prefix) ? path.substr(std::string_view(prefix).size())
+                                             : path)};
 
     std::lock_guard lock(mutex);
     log.push_back(std::move(recorded));
@@ -169,15 +175,18 @@ struct FakeAccountServer::State {
 FakeAccountServer::FakeAccountServer() : FakeAccountServer(0) {}
 
 FakeAccountServer::FakeAccountServer(int port)
-    : FakeAccountServer(std::make_unique<State>(std::make_unique<httplib::Server>(), false), port) {}
+    : FakeAccountServer(std::make_unique<State>(std::make_unique<httplib::Server>(), false), port) {
+}
 
 FakeAccountServer::FakeAccountServer(const TlsIdentity& tls)
-    : FakeAccountServer(std::make_unique<State>(std::make_unique<httplib::SSLServer>(
-                                                 tls.certificate.c_str(), tls.private_key.c_str()),
-                                             true),
-                        0) {}
+    : FakeAccountServer(
+          std::make_unique<State>(std::make_unique<httplib::SSLServer>(tls.certificate.c_str(),
+                                                                       tls.private_key.c_str()),
+                                  true),
+          0) {}
 
-FakeAccountServer::FakeAccountServer(std::unique_ptr<State> started, int port) : state_(std::move(started)) {
+FakeAccountServer::FakeAccountServer(std::unique_ptr<State> started, int port)
+    : state_(std::move(started)) {
   State& state = *state_;
   if (!state.server.is_valid()) throw std::runtime_error("fake account server cannot set up TLS");
   const auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
@@ -223,15 +232,18 @@ FakeAccountServer::~FakeAccountServer() {
 int FakeAccountServer::port() const { return state_->port; }
 
 std::string FakeAccountServer::base_url() const {
-  return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state_->port) + prefix;
+  return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state_->port) +
+         prefix;
 }
 
-void FakeAccountServer::script(const std::string& method, const std::string& path, ScriptedReply reply) {
+void FakeAccountServer::script(const std::string& method, const std::string& path,
+                               ScriptedReply reply) {
   std::lock_guard lock(state_->mutex);
   state_->standing[{method, path}] = std::move(reply);
 }
 
-void FakeAccountServer::script_once(const std::string& method, const std::string& path, ScriptedReply reply) {
+void FakeAccountServer::script_once(const std::string& method, const std::string& path,
+                                    ScriptedReply reply) {
   std::lock_guard lock(state_->mutex);
   state_->queued[{method, path}].push_back(std::move(reply));
 }

@@ -13,7 +13,8 @@ namespace lumaquill::testing {
 // One answer of the fake server.
 struct ScriptedReply {
   ScriptedReply() = default;
-  ScriptedReply(int status_code, std::string body_text) : status(status_code), body(std::move(body_text)) {}
+  ScriptedReply(int status_code, std::string body_text)
+      : status(status_code), body(std::move(body_text)) {}
 
   int status = 200;
   std::string body;
@@ -37,9 +38,9 @@ struct RecordedRequest {
 };
 
 // A scripted stand-in for the account server, on 127.0.0.1. Routes are the client's paths below
-// the prefix "/api/v1" ("/users/sign-in", "/users/refresh-token", "/users/me", "/app-configs"); each
-// answers its standing reply unless one-shot replies are queued for it, which go first, in order.
-// Unscripted paths answer 404. Every request is recorded, control requests excepted.
+// the prefix "/api/v1" ("/users/sign-in", "/users/refresh-token", "/users/me", "/app-configs");
+// each answers its standing reply unless one-shot replies are queued for it, which go first, in
+// order. Unscripted paths answer 404. Every request is recorded, control requests excepted.
 //
 // Standing replies after construction and reset(): sign-in gives the tokens "access-1" and
 // "refresh-1", refresh gives "access-2", me gives a verified user with id 7, app-configs names the

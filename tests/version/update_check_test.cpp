@@ -26,7 +26,8 @@ using testing::FakeAppHandle;
 using testing::ScriptedReply;
 
 std::string app_configs_body(const std::string& latest_version, bool show_notification) {
-  nlohmann::json data = {{"latestVersion", latest_version}, {"showNotification", show_notification}};
+  nlohmann::json data = {{"latestVersion", latest_version},
+                         {"showNotification", show_notification}};
   return testing::envelope(data.dump());
 }
 
@@ -71,8 +72,8 @@ TEST_P(LatestVersion, IsPendingOnlyWhenLaterThanTheRunningOne) {
     // The record travels as the server sent it, spaces and prefixes included.
     EXPECT_EQ(pending(), (api::AppConfigs{version.sent, true}));
     const std::string sent_as_json = nlohmann::json(version.sent).dump();
-    EXPECT_EQ(app.calls(), std::vector<std::string>{"event update-available {\"latestVersion\":" + sent_as_json +
-                                                    ",\"showNotification\":true}"});
+    EXPECT_EQ(app.calls(), std::vector<std::string>{"event update-available {\"latestVersion\":" +
+                                                    sent_as_json + ",\"showNotification\":true}"});
   } else {
     EXPECT_EQ(pending(), std::nullopt);
     EXPECT_TRUE(app.calls().empty());
@@ -81,30 +82,33 @@ TEST_P(LatestVersion, IsPendingOnlyWhenLaterThanTheRunningOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LatestVersion,
-    ::testing::Values(VersionCase{"0.4.3", {0, 4, 3}, false},                  //
-                      VersionCase{"0.4.4", {0, 4, 4}, true},                   //
-                      VersionCase{"v0.4.4", {0, 4, 4}, true},                  //
-                      VersionCase{"vv1.2.3", {1, 2, 3}, true},                 //
-                      VersionCase{" 0.5.0 ", {0, 5, 0}, true},                 //
-                      VersionCase{"\t\xC2\xA0" "0.5.0\xE3\x80\x80\n", {0, 5, 0}, true},  // Unicode white space
-                      VersionCase{"0.10.0", {0, 10, 0}, true},                 // numeric, not alphabetical
-                      VersionCase{"0.4.3-beta", {0, 4, 3}, false},             //
-                      VersionCase{"0.4.4-beta", {0, 4, 4}, true},              //
-                      VersionCase{"0.4.3+7", {0, 4, 3}, false},                //
-                      VersionCase{"1.2.3-rc+1.2", {1, 2, 3}, true},            //
-                      VersionCase{"1.0", {1, 0, 0}, true},                     //
-                      VersionCase{"0.4.2.9", {0, 4, 2}, false},                //
-                      VersionCase{"0.4.3.1", {0, 4, 3}, false},                //
-                      VersionCase{"V1.0.0", {0, 0, 0}, false},                 // uppercase V stays
-                      VersionCase{"V0.5.0", {0, 5, 0}, true},                  //
-                      VersionCase{"v 1.0.0", {0, 0, 0}, false},                //
-                      VersionCase{"+1.0.0", {0, 0, 0}, false},                 //
-                      VersionCase{"1..5", {1, 0, 5}, true},                    //
-                      VersionCase{"", {0, 0, 0}, false},                       //
+    ::testing::Values(VersionCase{"0.4.3", {0, 4, 3}, false},   //
+                      VersionCase{"0.4.4", {0, 4, 4}, true},    //
+                      VersionCase{"v0.4.4", {0, 4, 4}, true},   //
+                      VersionCase{"vv1.2.3", {1, 2, 3}, true},  //
+                      VersionCase{" 0.5.0 ", {0, 5, 0}, true},  //
+                      VersionCase{"\t\xC2\xA0"
+                                  "0.5.0\xE3\x80\x80\n",
+                                  {0, 5, 0},
+                                  true},                             // Unicode white space
+                      VersionCase{"0.10.0", {0, 10, 0}, true},       // numeric, not alphabetical
+                      VersionCase{"0.4.3-beta", {0, 4, 3}, false},   //
+                      VersionCase{"0.4.4-beta", {0, 4, 4}, true},    //
+                      VersionCase{"0.4.3+7", {0, 4, 3}, false},      //
+                      VersionCase{"1.2.3-rc+1.2", {1, 2, 3}, true},  //
+                      VersionCase{"1.0", {1, 0, 0}, true},           //
+                      VersionCase{"0.4.2.9", {0, 4, 2}, false},      //
+                      VersionCase{"0.4.3.1", {0, 4, 3}, false},      //
+                      VersionCase{"V1.0.0", {0, 0, 0}, false},       // uppercase V stays
+                      VersionCase{"V0.5.0", {0, 5, 0}, true},        //
+                      VersionCase{"v 1.0.0", {0, 0, 0}, false},      //
+                      VersionCase{"+1.0.0", {0, 0, 0}, false},       //
+                      VersionCase{"1..5", {1, 0, 5}, true},          //
+                      VersionCase{"", {0, 0, 0}, false},             //
                       VersionCase{"99999999999999999999.0.0", {0, 0, 0}, false},  // beyond 64 bits
                       VersionCase{"18446744073709551615.0.0", {18446744073709551615u, 0, 0}, true},
-                      VersionCase{"0.4.0004", {0, 4, 4}, true},                // leading zeros
-                      VersionCase{"0.4.\xEF\xBC\x95", {0, 4, 0}, false},       // a non-ASCII digit
+                      VersionCase{"0.4.0004", {0, 4, 4}, true},           // leading zeros
+                      VersionCase{"0.4.\xEF\xBC\x95", {0, 4, 0}, false},  // a non-ASCII digit
                       VersionCase{"0.4. 5", {0, 4, 0}, false}));
 
 TEST_F(UpdateCheckTest, NothingWhenTheServerAsksNotToTell) {
