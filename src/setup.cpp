@@ -10,6 +10,7 @@
 #include "tokens/token_store.h"
 #include "tray/tray.h"
 #include "update_state.h"
+#include "user/session_restore.h"
 #include "user/user_state.h"
 #include "version/update_check.h"
 
@@ -47,7 +48,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state, c
   auto api = std::make_shared<api::ApiClient>(std::move(api_client).value());
   state.manage(api);
 
-  state.manage(std::make_shared<tokens::TokenStore>());
+  auto token_store = std::make_shared<tokens::TokenStore>();
+  state.manage(token_store);
 
   auto updates = std::make_shared<UpdateState>();
   state.manage(updates);
@@ -58,6 +60,9 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state, c
   state.manage(std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value()));
 
   // Each task gets its own copy of the client; the copies share one connection pool.
+  app->spawn([app, api = *api, token_store, user_state] {
+    user::restore_session(*app, api, *token_store, *user_state);
+  });
   app->spawn([app, api = *api, updates] { version::check_for_update(*app, api, *updates); });
   return {};
 }
