@@ -1,6 +1,7 @@
 #include "shell/web_bridge.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QWebEnginePage>
 #include <atomic>
 #include <exception>
@@ -40,6 +41,10 @@ Responder WebBridge::responder_for(int call_id) {
     if (answered->exchange(true)) return;
     const bool ok = result.ok();
     const QString text = QString::fromStdString(ok ? result.value() : result.error().message);
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      if (self != nullptr) emit self->call_settled(call_id, ok, text);
+      return;
+    }
     // Asynchronous commands answer from a worker; the page hears it on the main thread. The
     // bridge is looked at only there, and a window closed meanwhile just drops the answer.
     QMetaObject::invokeMethod(
