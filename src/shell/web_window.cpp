@@ -1,6 +1,9 @@
 #include "shell/web_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -13,6 +16,26 @@ namespace lumaquill::shell {
 namespace {
 constexpr const char* main_window_label = "main";
 constexpr const char* bridge_object_name = "lumaquillBridge";
+
+// The engine zooms the page on Ctrl+wheel and Ctrl +/-/0; the app's pages have a fixed scale.
+bool is_zoom_gesture(const QEvent& event) {
+  if (event.type() == QEvent::Wheel) {
+    return static_cast<const QWheelEvent&>(event).modifiers().testFlag(Qt::ControlModifier);
+  }
+  if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride) return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  if (!key.modifiers().testFlag(Qt::ControlModifier)) return false;
+  switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Minus:
+    case Qt::Key_Equal:
+    case Qt::Key_0:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile, WebBridge::CallHandler handler)
@@ -41,7 +64,16 @@ WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile, W
   if (options.center) {
     if (const QScreen* target = screen()) move(target->availableGeometry().center() - rect().center());
   }
+  // The engine's input widget inside the view is created and replaced as it likes, so the
+  // gestures are caught on their way through the application.
+  qApp->installEventFilter(this);
   page->setUrl(options.url);
+}
+
+bool WebWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (!is_zoom_gesture(*event)) return false;
+  const auto* target = qobject_cast<QWidget*>(watched);
+  return target != nullptr && target->window() == this;
 }
 
 void WebWindow::unminimize() { setWindowState(windowState() & ~Qt::WindowMinimized); }
