@@ -68,11 +68,14 @@ int run(int argc, char* argv[]) {
   handle->open_main_window();
   if (auto ready = setup(handle, *state, application_data_dir()); !ready) {
     std::fprintf(stderr, "error while running LumaQuill setup: %s\n", ready.error().message.c_str());
+    instance.reset();
     end_process(EXIT_FAILURE);
   }
 
   const int status = QApplication::exec();
   handle->destroy_windows();
+  // Frees the single-instance socket and lock for the next start.
+  instance.reset();
   end_process(status);
 }
 

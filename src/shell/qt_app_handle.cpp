@@ -106,7 +106,12 @@ void QtAppHandle::exit(int code) {
 
 void QtAppHandle::emit_event(const std::string& name, const std::string& payload_json) {
   on_main_thread([this, event = QString::fromStdString(name), payload = QString::fromStdString(payload_json)] {
-    for (const auto& [label, window] : windows_) window->bridge().send_event(event, payload);
+    std::map<QString, WebWindow*> windows;
+    {
+      std::lock_guard lock(windows_mutex_);
+      windows = windows_;
+    }
+    for (const auto& [label, window] : windows) window->bridge().send_event(event, payload);
   });
 }
 
