@@ -1,0 +1,226 @@
+// Topic table benchmark (not a test), in the real app:
+//   navigation   click on a topic card's link on "/" → its word table rendered with all rows (the
+//                first frame after the rows are in the document), for a topic of 10,000 words and,
+//                alternating with it in the same run, a topic of 10 words as the page's own floor;
+//                beside them the bare `get_words` round trip of the large list from the page
+//   search       the core calls made while a 10-character search is typed at 80 ms per key
+//
+//   node bench/ui/topic_table.mjs [navigation runs]        (default 9; build in build-test/ or
+//                                                            LUMAQUILL_BUILD_DIR)
+//
+// The words are written straight into the database file while the app is stopped: the app creates
+// the file and both topics, then sqlite3 adds the bulk in one statement.
+import os from 'node:os';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { appBinary } from '../../tests/e2e/support/build.mjs';
+import { run } from '../../tests/e2e/support/processes.mjs';
+import { byRole } from '../../tests/e2e/support/ui.mjs';
+import { createWorld } from '../../tests/e2e/support/world.mjs';
+
+const navigationRuns = Number(process.argv[2] ?? 9);
+const largeTopic = { name: 'Bench', words: 10_000 };
+const smallTopic = { name: 'Small', words: 10 };
+const searchText = 'word-01234';
+const keyIntervalMs = 80;
+const searchRuns = 3;
+const settleAfterTypingMs = 1_000;
+// A large table can keep the page busy for many seconds on a loaded machine.
+const pageWaitMs = 180_000;
+
+const wordOf = (index) => `word-${String(index).padStart(5, '0')}`;
+const meaningOf = (index) => `meaning of entry ${index}, about as long as a short definition`;
+
+async function seed(world) {
+  const app = await world.launch();
+  for (const topic of [largeTopic, smallTopic]) {
+    const count = topic === largeTopic ? 1 : topic.words;
+    for (let index = 1; index <= count; index += 1) {
+      await app.invoke('add_word', { word: wordOf(index), meaning: meaningOf(index), topic: topic.name });
+    }
+  }
+  const topics = await app.invoke('get_topics');
+  await app.stop();
+
+  const bulk = `
+    WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ${largeTopic.words})
+    INSERT INTO words (word, meaning, topic)
+    SELECT printf('word-%05d', i), printf('meaning of entry %d, about as long as a short definition', i), '${largeTopic.name}'
+    FROM n;`;
+  const written = await run('sqlite3', [world.databasePath, bulk], { timeoutMs: 60_000 });
+  if (written.code !== 0) throw new Error(`sqlite3 failed: ${written.stderr}`);
+  return Object.fromEntries(topics.map(({ id, topic }) => [topic, id]));
+}
+
+// Runs in the page before the click: resolves with the click's time, the time the table held
+// `rows` rows, and the end of the first frame after that.
+function watchForTable(rows) {
+  window.__benchTable = new Promise((resolve) => {
+    let clickedAt = null;
+    document.addEventListener('click', (event) => (clickedAt = event.timeStamp), { capture: true, once: true });
+    const observer = new MutationObserver(() => {
+      if (document.querySelectorAll('tbody tr').length !== rows) return;
+      observer.disconnect();
+      const rowsAt = performance.now();
+      // rAF runs just before the frame's layout and paint; the message arrives after them.
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve({ clickedAt, rowsAt, renderedAt: performance.now() });
+        channel.port2.postMessage(null);
+      });
+    });
+    observer.observe(document.body, { childList: true, subtree: true });
+  });
+}
+
+// The renderer's own busy time by kind (seconds), from the engine's performance metrics.
+const busyKinds = { script: 'ScriptDuration', style: 'RecalcStyleDuration', layout: 'LayoutDuration', tasks: 'TaskDuration' };
+
+async function busyTimes(page) {
+  const metrics = await page.metrics();
+  return Object.fromEntries(Object.entries(busyKinds).map(([kind, name]) => [kind, metrics[name]]));
+}
+
+async function navigate(page, topicId, rows) {
+  const link = `a[href="/wordbook/${topicId}"]`;
+  await page.waitForSelector(link, { timeout: pageWaitMs });
+  await page.evaluate(watchForTable, rows);
+  const busyBefore = await busyTimes(page);
+  await page.click(link);
+  const { clickedAt, rowsAt, renderedAt } = await page.evaluate(() => window.__benchTable);
+  const busyAfter = await busyTimes(page);
+  await page.click(byRole('link', 'Back to Words page'));
+  const busyMs = Object.fromEntries(Object.keys(busyKinds).map((kind) => [kind, (busyAfter[kind] - busyBefore[kind]) * 1000]));
+  return { toRows: rowsAt - clickedAt, toRendered: renderedAt - clickedAt, busyMs };
+}
+
+// The bare core round trip of the large list from the page, as the table asks for it.
+async function getWordsMs(page, topicId) {
+  return page.evaluate(async (id) => {
+    const start = performance.now();
+    await window.lumaquill.invoke('get_words', { params: { topicId: id, sortField: 'word', sortDirection: 'asc', search: null } });
+    return performance.now() - start;
+  }, topicId);
+}
+
+// window.lumaquill is frozen, so calls are counted one layer down: every invoke crosses the web
+// channel's transport as a message whose arguments carry the command's name.
+function countCoreCalls() {
+  window.__benchCalls = [];
+  if (window.__benchCounting) return;
+  window.__benchCounting = true;
+  const transport = qt.webChannelTransport;
+  const send = transport.send;
+  transport.send = function (message) {
+    const args = JSON.parse(message).args;
+    if (Array.isArray(args)) window.__benchCalls.push(...args.filter((arg) => arg === 'get_words'));
+    return send.call(this, message);
+  };
+}
+
+// Runs in the page: records each input event in the search box and when the table first holds
+// `rows` rows after typing began.
+function watchTyping(rows) {
+  window.__benchKeys = [];
+  window.__benchFilteredAt = null;
+  const input = document.querySelector('input[aria-label="Search words"]');
+  input.addEventListener('input', (event) => window.__benchKeys.push(event.timeStamp));
+  const observer = new MutationObserver(() => {
+    if (document.querySelectorAll('tbody tr').length !== rows) return;
+    observer.disconnect();
+    window.__benchFilteredAt = performance.now();
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+}
+
+async function typeSearch(page, filteredRows) {
+  const box = byRole('textbox', 'Search words');
+  await page.click(box);
+  await page.evaluate(countCoreCalls);
+  await page.evaluate(watchTyping, filteredRows);
+  // Keys go out on the clock, as a user keeps typing whether or not the page keeps up; awaiting
+  // each press would wait for the page to handle it.
+  const start = Date.now();
+  const presses = [...searchText].map((key, index) =>
+    sleep(start + index * keyIntervalMs - Date.now()).then(() => page.keyboard.press(key)),
+  );
+  await Promise.all(presses);
+  await page.waitForFunction(() => window.__benchFilteredAt !== null, { timeout: pageWaitMs });
+  await sleep(settleAfterTypingMs);
+  const { calls, keys, filteredAt } = await page.evaluate(() => ({
+    calls: window.__benchCalls.length,
+    keys: window.__benchKeys,
+    filteredAt: window.__benchFilteredAt,
+  }));
+
+  await page.click(box, { count: 3 });
+  await page.keyboard.press('Backspace');
+  await page.waitForFunction((rows) => document.querySelectorAll('tbody tr').length === rows, { timeout: pageWaitMs }, largeTopic.words);
+  const gaps = keys.slice(1).map((time, index) => time - keys[index]);
+  return { calls, keyGapMs: median(gaps), lastKeyToRowsMs: filteredAt - keys.at(-1) };
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+const world = await createWorld({ keyring: false, accountServer: false, notifications: false });
+try {
+  const topicIds = await seed(world);
+  const app = await world.launch();
+  const { page } = app;
+  const large = topicIds[largeTopic.name];
+  const small = topicIds[smallTopic.name];
+  console.log(`app: ${appBinary}; load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
+  console.log(`topics of ${largeTopic.words} and ${smallTopic.words} words, ${navigationRuns} navigations each, alternating\n`);
+
+  const samples = { large: [], small: [], getWords: [] };
+  for (let index = 0; index < navigationRuns; index += 1) {
+    const order = index % 2 ? ['small', 'large'] : ['large', 'small'];
+    for (const kind of order) {
+      const topic = kind === 'large' ? largeTopic : smallTopic;
+      samples[kind].push(await navigate(page, topicIds[topic.name], topic.words));
+    }
+    samples.getWords.push(await getWordsMs(page, large));
+    const [last] = samples.large.slice(-1);
+    console.log(`run ${index + 1}: ${largeTopic.words} words ${last.toRendered.toFixed(0)} ms, ${smallTopic.words} words ${samples.small.at(-1).toRendered.toFixed(0)} ms`);
+  }
+
+  const filteredRows = (
+    await app.invoke('get_words', { params: { topicId: large, sortField: 'word', sortDirection: 'asc', search: searchText } })
+  ).length;
+  await page.click(`a[href="/wordbook/${large}"]`);
+  await page.waitForFunction((rows) => document.querySelectorAll('tbody tr').length === rows, { timeout: pageWaitMs }, largeTopic.words);
+  const searches = [];
+  for (let index = 0; index < searchRuns; index += 1) searches.push(await typeSearch(page, filteredRows));
+  await app.stop();
+
+  const renderedLarge = median(samples.large.map((sample) => sample.toRendered));
+  const renderedSmall = median(samples.small.map((sample) => sample.toRendered));
+  console.log('\nclick → table (medians)          rows in document   first frame after');
+  for (const [label, kind] of [[`${largeTopic.words} words`, 'large'], [`${smallTopic.words} words (floor)`, 'small']]) {
+    const toRows = median(samples[kind].map((sample) => sample.toRows));
+    const toRendered = median(samples[kind].map((sample) => sample.toRendered));
+    console.log(`${label.padEnd(32)} ${toRows.toFixed(1).padStart(13)} ms ${toRendered.toFixed(1).padStart(14)} ms`);
+  }
+  const busy = Object.keys(busyKinds).map((kind) => `${kind} ${median(samples.large.map((sample) => sample.busyMs[kind])).toFixed(0)} ms`);
+  console.log(`renderer busy during a ${largeTopic.words}-word navigation (medians): ${busy.join(', ')}`);
+  const getWords = median(samples.getWords);
+  console.log(`get_words round trip, ${largeTopic.words} words: ${getWords.toFixed(1)} ms (median)`);
+  console.log(`ratio ${largeTopic.words} / ${smallTopic.words} words: ${(renderedLarge / renderedSmall).toFixed(1)}`);
+  console.log(`target <= 250 ms: ${renderedLarge <= 250 ? 'met' : 'NOT met'} (${renderedLarge.toFixed(0)} ms)`);
+
+  console.log(`\ntyping "${searchText}" at ${keyIntervalMs} ms per key (${filteredRows} matching row)`);
+  for (const [index, { calls, keyGapMs, lastKeyToRowsMs }] of searches.entries()) {
+    console.log(
+      `run ${index + 1}: ${calls} get_words call(s); input events reached the page ${keyGapMs.toFixed(0)} ms apart (median); last key → filtered rows ${lastKeyToRowsMs.toFixed(0)} ms`,
+    );
+  }
+  console.log(`load average at the end ${os.loadavg()[0].toFixed(1)}`);
+  const counts = searches.map(({ calls }) => calls);
+  console.log(`target one call per search: ${counts.every((calls) => calls === 1) ? 'met' : 'NOT met'} (${counts.join(', ')})`);
+} finally {
+  await world.close();
+}
