@@ -76,6 +76,8 @@ bool WebWindow::eventFilter(QObject* watched, QEvent* event) {
   return target != nullptr && target->window() == this;
 }
 
+QWebEnginePage* WebWindow::page() const { return view_->page(); }
+
 void WebWindow::unminimize() { setWindowState(windowState() & ~Qt::WindowMinimized); }
 
 void WebWindow::give_focus() {

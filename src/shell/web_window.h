@@ -5,6 +5,7 @@
 #include "shell/shell_commands.h"
 #include "shell/web_bridge.h"
 
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -21,6 +22,7 @@ class WebWindow : public QWidget {
 
   const QString& label() const { return label_; }
   WebBridge& bridge() { return *bridge_; }
+  QWebEnginePage* page() const;
 
   void unminimize();
   void give_focus();

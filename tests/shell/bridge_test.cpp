@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <thread>
+
+#include "shell/app_origin.h"
+#include "shell/qt_app_handle.h"
+#include "shell/web_window.h"
+
+namespace lumaquill::shell {
+namespace {
+
+// The scheme and the shared GL contexts must be set up before the test main creates the
+// QApplication.
+const bool engine_prepared = [] {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  register_app_scheme();
+  return true;
+}();
+
+// Runs a script in the page and waits for its value; scripts that wait for a promise store the
+// outcome in window.__outcome and this polls for it.
+class PageDriver {
+ public:
+  explicit PageDriver(QWebEnginePage* page) : page_(page) {}
+
+  QVariant run(const QString& script) {
+    QVariant value;
+    bool done = false;
+    page_->runJavaScript(script, [&](const QVariant& result) {
+      value = result;
+      done = true;
+    });
+    wait_until([&] { return done; });
+    return value;
+  }
+
+  QString outcome_of(const QString& promise) {
+    run(QStringLiteral("window.__outcome = undefined; (%1).then(v => { window.__outcome = 'ok ' + JSON.stringify(v); },"
+                       " e => { window.__outcome = 'err ' + e; }); 0")
+            .arg(promise));
+    QString outcome;
+    wait_until([&] {
+      outcome = run(QStringLiteral("window.__outcome === undefined ? '' : window.__outcome")).toString();
+      return !outcome.isEmpty();
+    });
+    return outcome;
+  }
+
+  template <typename Condition>
+  static void wait_until(Condition condition, int timeout_ms = 20000) {
+    QDeadlineTimer deadline(timeout_ms);
+    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+ private:
+  QWebEnginePage* page_;
+};
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(engine_prepared);
+    handle_.set_app_commands([](const std::string& name, const std::string& args, const Responder& respond) {
+      if (name == "echo") {
+        respond(args);
+      } else if (name == "fail") {
+        respond(Error{"boom"});
+      } else if (name == "from_worker") {
+        std::thread([respond] { respond(std::string(R"({"worker":true})")); }).detach();
+      } else {
+        return false;
+      }
+      return true;
+    });
+    WindowOptions options;
+    options.label = QStringLiteral("about");
+    options.url = resolve_app_url(QStringLiteral("about.html"));
+    ASSERT_TRUE(handle_.create_window(options).ok());
+    window_ = handle_.find_window(options.label);
+    ASSERT_NE(window_, nullptr);
+    bool loaded = false;
+    QObject::connect(window_->page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    PageDriver::wait_until([&] { return loaded; });
+    ASSERT_TRUE(loaded);
+  }
+
+  QtAppHandle handle_;
+  WebWindow* window_ = nullptr;
+};
+
+TEST_F(BridgeTest, CommandsAnswerWithJsonOrTheErrorText) {
+  PageDriver page(window_->page());
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo', {n: 1, f: 1.5, s: 'x'})"), R"(ok {"n":1,"f":1.5,"s":"x"})");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo')"), "ok {}");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('fail', {})"), "err boom");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('no_such_command')"), "err command no_such_command not found");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('from_worker')"), R"(ok {"worker":true})");
+  // Shell operations are checked against the calling window: "about" may not open links.
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('opener:open_url', {url: 'https://lumaquill.io'})"),
+            "err opener:open_url not allowed for window about");
+}
+
+TEST_F(BridgeTest, EventsReachListenersUntilTheyUnlisten) {
+  PageDriver page(window_->page());
+  page.outcome_of(
+      "window.lumaquill.listen('update-available', p => { window.__events = (window.__events || []).concat([p]); })"
+      ".then(unlisten => { window.__unlisten = unlisten; })");
+  handle_.emit_event("update-available", R"({"latestVersion":"0.5.0"})");
+  PageDriver::wait_until([&] { return page.run("(window.__events || []).length").toInt() == 1; });
+  EXPECT_EQ(page.run("JSON.stringify(window.__events)").toString(), R"([{"latestVersion":"0.5.0"}])");
+
+  handle_.emit_event("auth-state-changed", "null");
+  page.run("window.__unlisten()");
+  handle_.emit_event("update-available", R"({"latestVersion":"0.6.0"})");
+  // A round trip through the bridge after the emit shows the event had its chance to arrive.
+  page.outcome_of("window.lumaquill.invoke('echo')");
+  EXPECT_EQ(page.run("window.__events.length").toInt(), 1);
+}
+
+TEST_F(BridgeTest, PageNeverLeavesTheAppOrigin) {
+  PageDriver page(window_->page());
+  const QUrl start = window_->page()->url();
+  // Neither needs the network to fail, so an allowed navigation would land within the wait.
+  for (const char* target : {"lumaquill://elsewhere/", "https://example.invalid/"}) {
+    page.run(QStringLiteral("location.href = '%1'; 0").arg(QLatin1String(target)));
+    PageDriver::wait_until([&] { return window_->page()->url() != start; }, 1500);
+    EXPECT_EQ(window_->page()->url(), start) << target;
+  }
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo')"), "ok {}");
+}
+
+}  // namespace
+}  // namespace lumaquill::shell
