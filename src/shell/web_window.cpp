@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
@@ -64,6 +65,10 @@ WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile, W
   if (options.center) {
     if (const QScreen* target = screen()) move(target->availableGeometry().center() - rect().center());
   }
+  // The desktop's usual keys: Close Window closes (the main window hides), Quit ends the app.
+  connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
+  connect(new QShortcut(QKeySequence::Quit, this), &QShortcut::activated, qApp, &QCoreApplication::quit);
+
   // The engine's input widget inside the view is created and replaced as it likes, so the
   // gestures are caught on their way through the application.
   qApp->installEventFilter(this);
