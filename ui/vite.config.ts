@@ -31,6 +31,10 @@ export default defineConfig({
     assetsInlineLimit: Number.MAX_SAFE_INTEGER,
     modulePreload: false,
     cssCodeSplit: false,
+    // The shell's engine is Qt WebEngine 6.4, that is Chromium 102: without lowering, it drops
+    // every oklch() colour, color-mix() and range media query, and the pages lose their theme.
+    target: ['chrome102'],
+    cssTarget: ['chrome102'],
     rolldownOptions: {
       input: {
         index: 'index.html',
