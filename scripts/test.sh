@@ -22,6 +22,7 @@ status=0
 
 # Adds a stage's counts to the totals; a stage that failed without any failed test (a build or a
 # runner that crashed) still counts as one failure.
+stage_started=$SECONDS
 tally() {
   local stage=$1 stage_passed=$2 stage_failed=$3 exit_code=$4
   if ((exit_code != 0 && stage_failed == 0)); then
@@ -32,7 +33,8 @@ tally() {
   fi
   passed=$((passed + stage_passed))
   failed=$((failed + stage_failed))
-  printf 'test: %-9s %d passed, %d failed\n' "$stage" "$stage_passed" "$stage_failed"
+  printf 'test: %-9s %d passed, %d failed (%d s)\n' "$stage" "$stage_passed" "$stage_failed" $((SECONDS - stage_started))
+  stage_started=$SECONDS
 }
 
 # The first number that the extended regular expression's first group captures in a log, or 0.
@@ -68,6 +70,8 @@ if ((code != 0)); then
   tally build 0 1 "$code"
   summary_and_exit
 fi
+echo "test: set up and built in $((SECONDS - stage_started)) s"
+stage_started=$SECONDS
 
 # Shell tests and the end-to-end tests start Qt WebEngine; as root it only runs without its sandbox.
 if [[ $(id -u) == 0 ]]; then

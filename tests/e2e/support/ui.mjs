@@ -16,8 +16,12 @@ export async function click(page, role, name) {
   await page.locator(byRole(role, name)).setTimeout(timeout).click();
 }
 
+// Replaces the field's text as a user does: select it all, delete it, type the new text.
 export async function fill(page, role, name, text) {
-  await page.locator(byRole(role, name)).setTimeout(timeout).fill(text);
+  const field = await page.waitForSelector(byRole(role, name), { timeout });
+  await field.click({ count: 3 });
+  await page.keyboard.press('Backspace');
+  if (text) await field.type(text);
 }
 
 export async function waitForText(page, text) {
