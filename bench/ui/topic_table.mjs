@@ -2,7 +2,8 @@
 //   navigation   click on a topic card's link on "/" → its word table rendered with all rows (the
 //                first frame after the rows are in the document), for a topic of 10,000 words and,
 //                alternating with it in the same run, a topic of 10 words as the page's own floor;
-//                beside them the bare `get_words` round trip of the large list from the page
+//                beside them the bare `get_words` round trip of the large list from the page, the
+//                renderer's script/style/layout time and the CPU time of all the app's processes
 //   search       the core calls made while a 10-character search is typed at 80 ms per key
 //
 //   node bench/ui/topic_table.mjs [navigation runs]        (default 9; build in build-test/ or
@@ -10,6 +11,7 @@
 //
 // The words are written straight into the database file while the app is stopped: the app creates
 // the file and both topics, then sqlite3 adds the bulk in one statement.
+import { readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -81,17 +83,38 @@ async function busyTimes(page) {
   return Object.fromEntries(Object.entries(busyKinds).map(([kind, name]) => [kind, metrics[name]]));
 }
 
-async function navigate(page, topicId, rows) {
+// CPU time of the app's whole process group (the app and its web engine helpers), in ms: unlike
+// the wall times it hardly depends on how busy the rest of the machine is.
+function groupCpuMs(groupId, ticksPerSecond) {
+  let ticks = 0;
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[2]) === groupId) ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return (ticks * 1000) / ticksPerSecond;
+}
+
+async function navigate(app, topicId, rows) {
+  const { page } = app;
+  const cpuMs = () => groupCpuMs(app.process.pid, ticksPerSecond);
   const link = `a[href="/wordbook/${topicId}"]`;
   await page.waitForSelector(link, { timeout: pageWaitMs });
   await page.evaluate(watchForTable, rows);
   const busyBefore = await busyTimes(page);
+  const cpuBefore = cpuMs();
   await page.click(link);
   const { clickedAt, rowsAt, renderedAt } = await page.evaluate(() => window.__benchTable);
+  const cpu = cpuMs() - cpuBefore;
   const busyAfter = await busyTimes(page);
   await page.click(byRole('link', 'Back to Words page'));
   const busyMs = Object.fromEntries(Object.keys(busyKinds).map((kind) => [kind, (busyAfter[kind] - busyBefore[kind]) * 1000]));
-  return { toRows: rowsAt - clickedAt, toRendered: renderedAt - clickedAt, busyMs };
+  return { toRows: rowsAt - clickedAt, toRendered: renderedAt - clickedAt, busyMs, cpuMs: cpu };
 }
 
 // The bare core round trip of the large list from the page, as the table asks for it.
@@ -166,6 +189,7 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+const ticksPerSecond = Number((await run('getconf', ['CLK_TCK'])).stdout);
 const world = await createWorld({ keyring: false, accountServer: false, notifications: false });
 try {
   const topicIds = await seed(world);
@@ -181,7 +205,7 @@ try {
     const order = index % 2 ? ['small', 'large'] : ['large', 'small'];
     for (const kind of order) {
       const topic = kind === 'large' ? largeTopic : smallTopic;
-      samples[kind].push(await navigate(page, topicIds[topic.name], topic.words));
+      samples[kind].push(await navigate(app, topicIds[topic.name], topic.words));
     }
     samples.getWords.push(await getWordsMs(page, large));
     const [last] = samples.large.slice(-1);
@@ -199,11 +223,10 @@ try {
 
   const renderedLarge = median(samples.large.map((sample) => sample.toRendered));
   const renderedSmall = median(samples.small.map((sample) => sample.toRendered));
-  console.log('\nclick → table (medians)          rows in document   first frame after');
+  console.log('\nclick → table (medians)          rows in document   first frame after   app CPU time');
   for (const [label, kind] of [[`${largeTopic.words} words`, 'large'], [`${smallTopic.words} words (floor)`, 'small']]) {
-    const toRows = median(samples[kind].map((sample) => sample.toRows));
-    const toRendered = median(samples[kind].map((sample) => sample.toRendered));
-    console.log(`${label.padEnd(32)} ${toRows.toFixed(1).padStart(13)} ms ${toRendered.toFixed(1).padStart(14)} ms`);
+    const [toRows, toRendered, cpu] = ['toRows', 'toRendered', 'cpuMs'].map((key) => median(samples[kind].map((sample) => sample[key])));
+    console.log(`${label.padEnd(32)} ${toRows.toFixed(1).padStart(13)} ms ${toRendered.toFixed(1).padStart(14)} ms ${cpu.toFixed(0).padStart(11)} ms`);
   }
   const busy = Object.keys(busyKinds).map((kind) => `${kind} ${median(samples.large.map((sample) => sample.busyMs[kind])).toFixed(0)} ms`);
   console.log(`renderer busy during a ${largeTopic.words}-word navigation (medians): ${busy.join(', ')}`);
