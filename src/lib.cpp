@@ -25,7 +25,8 @@ namespace {
 std::filesystem::path application_data_dir() {
   const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   if (base.isEmpty()) return {};
-  return std::filesystem::path(QDir(base).filePath(QString::fromLatin1(build_config::app_id)).toStdString());
+  return std::filesystem::path(
+      QDir(base).filePath(QString::fromLatin1(build_config::app_id)).toStdString());
 }
 
 // Ends the process without running destructors: the scheduler thread and the start-up tasks
@@ -51,14 +52,16 @@ int run(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::unique_ptr<shell::SingleInstance> instance;
-  if (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id), QApplication::arguments(),
-                                   QDir::currentPath(), instance) == shell::SingleInstance::Role::handed_over) {
+  if (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id),
+                                   QApplication::arguments(), QDir::currentPath(),
+                                   instance) == shell::SingleInstance::Role::handed_over) {
     return 0;
   }
 
   auto handle = std::make_shared<shell::QtAppHandle>();
   auto state = std::make_shared<ManagedState>();
-  handle->set_app_commands([state, app = handle.get()](const std::string& name, const std::string& args_json,
+  handle->set_app_commands([state, app = handle.get()](const std::string& name,
+                                                       const std::string& args_json,
                                                        const Responder& respond) {
     return dispatch(name, args_json, *state, *app, respond);
   });
@@ -67,7 +70,8 @@ int run(int argc, char* argv[]) {
 
   handle->open_main_window();
   if (auto ready = setup(handle, *state, application_data_dir()); !ready) {
-    std::fprintf(stderr, "error while running LumaQuill setup: %s\n", ready.error().message.c_str());
+    std::fprintf(stderr, "error while running LumaQuill setup: %s\n",
+                 ready.error().message.c_str());
     instance.reset();
     end_process(EXIT_FAILURE);
   }

@@ -33,7 +33,8 @@ Result<std::shared_ptr<db::DbState>> open_database(const std::filesystem::path& 
 
 }  // namespace
 
-Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state, const std::filesystem::path& data_dir) {
+Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
+                   const std::filesystem::path& data_dir) {
   if (auto tray = tray::init(app); !tray) return tray.error();
 
   auto database = open_database(data_dir);

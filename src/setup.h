@@ -13,6 +13,7 @@ namespace lumaquill {
 // data directory and database, the shared state, the scheduler thread and the two start-up
 // tasks. `data_dir` is the per-user application data directory, empty when the platform could
 // not name one. Fails with the text of the first step that failed; what was done stays done.
-Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state, const std::filesystem::path& data_dir);
+Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
+                   const std::filesystem::path& data_dir);
 
 }  // namespace lumaquill

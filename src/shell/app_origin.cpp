@@ -19,7 +19,8 @@ bool is_app_origin(const QUrl& url) {
 }
 
 QUrl resolve_app_url(const QString& reference) {
-  const QUrl root(QStringLiteral("%1://%2/").arg(QLatin1String(app_scheme), QLatin1String(app_host)));
+  const QUrl root(
+      QStringLiteral("%1://%2/").arg(QLatin1String(app_scheme), QLatin1String(app_host)));
   return root.resolved(QUrl(reference));
 }
 

@@ -105,14 +105,15 @@ void QtAppHandle::exit(int code) {
 }
 
 void QtAppHandle::emit_event(const std::string& name, const std::string& payload_json) {
-  on_main_thread([this, event = QString::fromStdString(name), payload = QString::fromStdString(payload_json)] {
-    std::map<QString, WebWindow*> windows;
-    {
-      std::lock_guard lock(windows_mutex_);
-      windows = windows_;
-    }
-    for (const auto& [label, window] : windows) window->bridge().send_event(event, payload);
-  });
+  on_main_thread(
+      [this, event = QString::fromStdString(name), payload = QString::fromStdString(payload_json)] {
+        std::map<QString, WebWindow*> windows;
+        {
+          std::lock_guard lock(windows_mutex_);
+          windows = windows_;
+        }
+        for (const auto& [label, window] : windows) window->bridge().send_event(event, payload);
+      });
 }
 
 void QtAppHandle::show_notification(const std::string& title, const std::string& body) {
@@ -149,16 +150,18 @@ Result<void> QtAppHandle::create_window(const WindowOptions& options) {
   if (find_window(options.label) != nullptr) {
     return Error{"a window labelled " + options.label.toStdString() + " already exists"};
   }
-  auto* window = new WebWindow(options, profile_,
-                               [this](const QString& caller, const QString& name, const QString& args, Responder respond) {
-                                 route_call(caller, name, args, std::move(respond));
-                               });
+  auto* window = new WebWindow(
+      options, profile_,
+      [this](const QString& caller, const QString& name, const QString& args, Responder respond) {
+        route_call(caller, name, args, std::move(respond));
+      });
   {
     std::lock_guard lock(windows_mutex_);
     windows_.emplace(options.label, window);
   }
   // A closing window gives up its label at once, so a new one may take it before the old is gone.
-  QObject::connect(window, &WebWindow::closing, &main_thread_context_, [this](WebWindow* closed) { forget_window(closed); });
+  QObject::connect(window, &WebWindow::closing, &main_thread_context_,
+                   [this](WebWindow* closed) { forget_window(closed); });
   QObject::connect(window, &QObject::destroyed, &main_thread_context_,
                    [this, window] { forget_window(window); });
   window->show();
@@ -167,12 +170,15 @@ Result<void> QtAppHandle::create_window(const WindowOptions& options) {
 
 void QtAppHandle::close_window(const QString& label) {
   // Later, not now: the call being answered came from this window's own page.
-  if (WebWindow* window = find_window(label)) QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+  if (WebWindow* window = find_window(label))
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
 }
 
 Result<void> QtAppHandle::open_url(const QUrl& url) { return open_external_url(url); }
 
-void QtAppHandle::notify(const QString& title, const QString& body) { notifications_.show(title, body); }
+void QtAppHandle::notify(const QString& title, const QString& body) {
+  notifications_.show(title, body);
+}
 
 void QtAppHandle::on_main_thread(std::function<void()> operation) {
   if (QThread::currentThread() == main_thread_context_.thread()) {
@@ -188,8 +194,8 @@ WebWindow* QtAppHandle::find_window(const QString& label) const {
   return found == windows_.end() ? nullptr : found->second;
 }
 
-void QtAppHandle::route_call(const QString& caller_label, const QString& name, const QString& args_json,
-                             Responder respond) {
+void QtAppHandle::route_call(const QString& caller_label, const QString& name,
+                             const QString& args_json, Responder respond) {
   if (is_shell_command(name)) {
     respond(run_shell_command(*this, caller_label, name, args_json));
     return;

@@ -24,7 +24,8 @@ class WebWindow;
 class QtAppHandle final : public AppHandle, public ShellCommandTarget {
  public:
   // Runs one application command; false when the name is unknown.
-  using AppCommands = std::function<bool(const std::string& name, const std::string& args_json, const Responder&)>;
+  using AppCommands =
+      std::function<bool(const std::string& name, const std::string& args_json, const Responder&)>;
 
   QtAppHandle();
   ~QtAppHandle() override;
@@ -65,7 +66,8 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   WebWindow* find_window(const QString& label) const;
 
  private:
-  void route_call(const QString& caller_label, const QString& name, const QString& args_json, Responder respond);
+  void route_call(const QString& caller_label, const QString& name, const QString& args_json,
+                  Responder respond);
   void forget_window(WebWindow* window);
 
   QObject main_thread_context_;

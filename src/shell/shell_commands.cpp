@@ -53,7 +53,8 @@ Result<WindowOptions> window_options_from(const QJsonObject& args) {
   if (!url) return error_text(QStringLiteral("window:create needs a url"));
   options.label = *label;
   options.url = resolve_app_url(*url);
-  if (!is_app_origin(options.url)) return error_text(QStringLiteral("window url not allowed: ") + *url);
+  if (!is_app_origin(options.url))
+    return error_text(QStringLiteral("window url not allowed: ") + *url);
   options.title = string_member(args, "title").value_or(QString());
   const auto size_member = [&args](const char* key, int fallback) {
     const auto value = args.value(QLatin1String(key));
@@ -128,7 +129,8 @@ Result<std::string> run_shell_command(ShellCommandTarget& target, const QString&
     return done(target.open_url(external));
   }
   // notification:notify, the last entry of the table.
-  target.notify(string_member(args, "title").value_or(QString()), string_member(args, "body").value_or(QString()));
+  target.notify(string_member(args, "title").value_or(QString()),
+                string_member(args, "body").value_or(QString()));
   return std::string("null");
 }
 

@@ -45,7 +45,8 @@ std::optional<UiAsset> resolve_ui_asset(const QString& url_path) {
   // Client-side routes ("/", "/settings", "/wordbook/3") have no extension: they all get the app.
   const QString relative = suffix.isEmpty() ? QStringLiteral("/index.html") : url_path;
   // Resource paths have no ".." handling of their own; a path that tries to climb is no asset.
-  if (relative.contains(QLatin1String("/../")) || relative.contains(QLatin1String("/./"))) return std::nullopt;
+  if (relative.contains(QLatin1String("/../")) || relative.contains(QLatin1String("/./")))
+    return std::nullopt;
   const QString resource_path = QLatin1String(resource_root) + relative;
   const QFileInfo info(resource_path);
   if (!info.exists() || !info.isFile()) return std::nullopt;

@@ -19,7 +19,8 @@ bool is_openable_url(const QUrl& url) {
 }
 
 Result<void> open_external_url(const QUrl& url) {
-  if (!QDesktopServices::openUrl(url)) return Error{"failed to open " + url.toString().toStdString()};
+  if (!QDesktopServices::openUrl(url))
+    return Error{"failed to open " + url.toString().toStdString()};
   return {};
 }
 

@@ -11,8 +11,12 @@
 
 namespace lumaquill::shell {
 
-WebBridge::WebBridge(QString caller_label, QWebEnginePage* page, CallHandler handler, QObject* parent)
-    : QObject(parent), caller_label_(std::move(caller_label)), page_(page), handler_(std::move(handler)) {}
+WebBridge::WebBridge(QString caller_label, QWebEnginePage* page, CallHandler handler,
+                     QObject* parent)
+    : QObject(parent),
+      caller_label_(std::move(caller_label)),
+      page_(page),
+      handler_(std::move(handler)) {}
 
 void WebBridge::send_event(const QString& name, const QString& payload_json) {
   emit event_emitted(name, payload_json);

@@ -21,7 +21,8 @@ class WebBridge : public QObject {
   using CallHandler = std::function<void(const QString& caller_label, const QString& name,
                                          const QString& args_json, Responder respond)>;
 
-  WebBridge(QString caller_label, QWebEnginePage* page, CallHandler handler, QObject* parent = nullptr);
+  WebBridge(QString caller_label, QWebEnginePage* page, CallHandler handler,
+            QObject* parent = nullptr);
 
   // Sends an event to the page. Main thread.
   void send_event(const QString& name, const QString& payload_json);

@@ -21,8 +21,9 @@ QByteArray read_resource(const QString& path) {
 QWebEngineScript bridge_script() {
   QWebEngineScript script;
   script.setName(QStringLiteral("lumaquill-bridge"));
-  script.setSourceCode(QString::fromUtf8(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n" +
-                                         read_resource(QStringLiteral(":/shell/bridge_bootstrap.js"))));
+  script.setSourceCode(
+      QString::fromUtf8(read_resource(QStringLiteral(":/qtwebchannel/qwebchannel.js")) + "\n" +
+                        read_resource(QStringLiteral(":/shell/bridge_bootstrap.js"))));
   script.setInjectionPoint(QWebEngineScript::DocumentCreation);
   script.setWorldId(QWebEngineScript::MainWorld);
   script.setRunsOnSubFrames(false);

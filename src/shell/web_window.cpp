@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEngineView>
+#include <QWheelEvent>
 
 #include "shell/app_page.h"
 
@@ -39,7 +39,8 @@ bool is_zoom_gesture(const QEvent& event) {
 
 }  // namespace
 
-WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile, WebBridge::CallHandler handler)
+WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile,
+                     WebBridge::CallHandler handler)
     : label_(options.label), view_(new QWebEngineView(this)) {
   if (label_ != QLatin1String(main_window_label)) setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(options.title);
@@ -63,11 +64,13 @@ WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile, W
     setFixedSize(options.width, options.height);
   }
   if (options.center) {
-    if (const QScreen* target = screen()) move(target->availableGeometry().center() - rect().center());
+    if (const QScreen* target = screen())
+      move(target->availableGeometry().center() - rect().center());
   }
   // The desktop's usual keys: Close Window closes (the main window hides), Quit ends the app.
   connect(new QShortcut(QKeySequence::Close, this), &QShortcut::activated, this, &QWidget::close);
-  connect(new QShortcut(QKeySequence::Quit, this), &QShortcut::activated, qApp, &QCoreApplication::quit);
+  connect(new QShortcut(QKeySequence::Quit, this), &QShortcut::activated, qApp,
+          &QCoreApplication::quit);
 
   // The engine's input widget inside the view is created and replaced as it likes, so the
   // gestures are caught on their way through the application.

@@ -18,7 +18,8 @@ class WebWindow : public QWidget {
   Q_OBJECT
 
  public:
-  WebWindow(const WindowOptions& options, QWebEngineProfile* profile, WebBridge::CallHandler handler);
+  WebWindow(const WindowOptions& options, QWebEngineProfile* profile,
+            WebBridge::CallHandler handler);
 
   const QString& label() const { return label_; }
   WebBridge& bridge() { return *bridge_; }

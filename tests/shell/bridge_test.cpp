@@ -40,12 +40,14 @@ class PageDriver {
   }
 
   QString outcome_of(const QString& promise) {
-    run(QStringLiteral("window.__outcome = undefined; (%1).then(v => { window.__outcome = 'ok ' + JSON.stringify(v); },"
+    run(QStringLiteral("window.__outcome = undefined; (%1).then(v => { window.__outcome = 'ok ' + "
+                       "JSON.stringify(v); },"
                        " e => { window.__outcome = 'err ' + e; }); 0")
             .arg(promise));
     QString outcome;
     wait_until([&] {
-      outcome = run(QStringLiteral("window.__outcome === undefined ? '' : window.__outcome")).toString();
+      outcome =
+          run(QStringLiteral("window.__outcome === undefined ? '' : window.__outcome")).toString();
       return !outcome.isEmpty();
     });
     return outcome;
@@ -54,7 +56,8 @@ class PageDriver {
   template <typename Condition>
   static void wait_until(Condition condition, int timeout_ms = 20000) {
     QDeadlineTimer deadline(timeout_ms);
-    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!condition() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
 
  private:
@@ -65,18 +68,19 @@ class BridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(engine_prepared);
-    handle_.set_app_commands([](const std::string& name, const std::string& args, const Responder& respond) {
-      if (name == "echo") {
-        respond(args);
-      } else if (name == "fail") {
-        respond(Error{"boom"});
-      } else if (name == "from_worker") {
-        std::thread([respond] { respond(std::string(R"({"worker":true})")); }).detach();
-      } else {
-        return false;
-      }
-      return true;
-    });
+    handle_.set_app_commands(
+        [](const std::string& name, const std::string& args, const Responder& respond) {
+          if (name == "echo") {
+            respond(args);
+          } else if (name == "fail") {
+            respond(Error{"boom"});
+          } else if (name == "from_worker") {
+            std::thread([respond] { respond(std::string(R"({"worker":true})")); }).detach();
+          } else {
+            return false;
+          }
+          return true;
+        });
     WindowOptions options;
     options.label = QStringLiteral("about");
     options.url = resolve_app_url(QStringLiteral("about.html"));
@@ -84,7 +88,8 @@ class BridgeTest : public ::testing::Test {
     window_ = handle_.find_window(options.label);
     ASSERT_NE(window_, nullptr);
     bool loaded = false;
-    QObject::connect(window_->page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
+    QObject::connect(window_->page(), &QWebEnginePage::loadFinished,
+                     [&loaded](bool ok) { loaded = ok; });
     PageDriver::wait_until([&] { return loaded; });
     ASSERT_TRUE(loaded);
   }
@@ -95,24 +100,29 @@ class BridgeTest : public ::testing::Test {
 
 TEST_F(BridgeTest, CommandsAnswerWithJsonOrTheErrorText) {
   PageDriver page(window_->page());
-  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo', {n: 1, f: 1.5, s: 'x'})"), R"(ok {"n":1,"f":1.5,"s":"x"})");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo', {n: 1, f: 1.5, s: 'x'})"),
+            R"(ok {"n":1,"f":1.5,"s":"x"})");
   EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo')"), "ok {}");
   EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('fail', {})"), "err boom");
-  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('no_such_command')"), "err command no_such_command not found");
+  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('no_such_command')"),
+            "err command no_such_command not found");
   EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('from_worker')"), R"(ok {"worker":true})");
   // Shell operations are checked against the calling window: "about" may not open links.
-  EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('opener:open_url', {url: 'https://lumaquill.io'})"),
-            "err opener:open_url not allowed for window about");
+  EXPECT_EQ(
+      page.outcome_of("window.lumaquill.invoke('opener:open_url', {url: 'https://lumaquill.io'})"),
+      "err opener:open_url not allowed for window about");
 }
 
 TEST_F(BridgeTest, EventsReachListenersUntilTheyUnlisten) {
   PageDriver page(window_->page());
   page.outcome_of(
-      "window.lumaquill.listen('update-available', p => { window.__events = (window.__events || []).concat([p]); })"
+      "window.lumaquill.listen('update-available', p => { window.__events = (window.__events || "
+      "[]).concat([p]); })"
       ".then(unlisten => { window.__unlisten = unlisten; })");
   handle_.emit_event("update-available", R"({"latestVersion":"0.5.0"})");
   PageDriver::wait_until([&] { return page.run("(window.__events || []).length").toInt() == 1; });
-  EXPECT_EQ(page.run("JSON.stringify(window.__events)").toString(), R"([{"latestVersion":"0.5.0"}])");
+  EXPECT_EQ(page.run("JSON.stringify(window.__events)").toString(),
+            R"([{"latestVersion":"0.5.0"}])");
 
   handle_.emit_event("auth-state-changed", "null");
   page.run("window.__unlisten()");

@@ -25,7 +25,9 @@ class RecordingTarget : public ShellCommandTarget {
   }
   void close_window(const QString& label) override { (void)record("close " + label); }
   Result<void> open_url(const QUrl& url) override { return record("open " + url.toString()); }
-  void notify(const QString& title, const QString& body) override { (void)record("notify " + title + "|" + body); }
+  void notify(const QString& title, const QString& body) override {
+    (void)record("notify " + title + "|" + body);
+  }
 
  private:
   Result<void> record(const QString& call) {
@@ -46,8 +48,9 @@ class CapabilityTest : public ::testing::TestWithParam<CallCase> {};
 TEST_P(CapabilityTest, CallerLabelDecidesWhatRuns) {
   const CallCase& call = GetParam();
   RecordingTarget target;
-  const auto result = run_shell_command(target, QString::fromLatin1(call.caller), QString::fromLatin1(call.command),
-                                        QString::fromLatin1(call.args));
+  const auto result =
+      run_shell_command(target, QString::fromLatin1(call.caller), QString::fromLatin1(call.command),
+                        QString::fromLatin1(call.args));
   if (call.expected_call == nullptr) {
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(target.calls.empty()) << target.calls.front();
@@ -80,14 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"main", "notification:notify", R"({"title":"t","body":"b"})", "notify t|b"},
         CallCase{"about", "notification:notify", R"({"title":"t","body":"b"})", nullptr},
         // About only: close its own window; the main window hides through its close control.
-        CallCase{"about", "window:close", "{}", "close about"}, CallCase{"main", "window:close", "{}", nullptr},
+        CallCase{"about", "window:close", "{}", "close about"},
+        CallCase{"main", "window:close", "{}", nullptr},
         // Labels are compared whole and case-sensitively; unknown windows get nothing.
-        CallCase{"Main", "window:list", "{}", nullptr}, CallCase{"main2", "window:create", about_options, nullptr},
+        CallCase{"Main", "window:list", "{}", nullptr},
+        CallCase{"main2", "window:create", about_options, nullptr},
         CallCase{"", "opener:open_url", R"({"url":"https://lumaquill.io"})", nullptr},
         // Allowed callers still get only what is safe.
         CallCase{"main", "opener:open_url", R"({"url":"file:///etc/passwd"})", nullptr},
         CallCase{"main", "window:create", R"({"label":"x","url":"https://example.com/"})", nullptr},
-        CallCase{"main", "window:create", R"({"label":"x","url":"//example.com/about.html"})", nullptr},
+        CallCase{"main", "window:create", R"({"label":"x","url":"//example.com/about.html"})",
+                 nullptr},
         CallCase{"main", "window:create", R"({"url":"about.html"})", nullptr},
         CallCase{"main", "window:focus", "[1]", nullptr}));
 
@@ -117,12 +123,13 @@ TEST(ShellCommandsTest, OnlyShellOperationsAreCheckedAgainstTheWindow) {
 }
 
 TEST(UrlOpenerTest, OpensOnlyWebMailAndTelephoneLinks) {
-  for (const char* allowed : {"http://lumaquill.io", "https://lumaquill.io/changelog", "mailto:help@lumaquill.io",
-                              "tel:+441234567890"}) {
+  for (const char* allowed : {"http://lumaquill.io", "https://lumaquill.io/changelog",
+                              "mailto:help@lumaquill.io", "tel:+441234567890"}) {
     EXPECT_TRUE(is_openable_url(QUrl(QString::fromLatin1(allowed)))) << allowed;
   }
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "lumaquill://app/", "ftp://lumaquill.io",
-                              "x-custom:open", "HTTPS//lumaquill.io", "https://", "", "data:text/html,hi"}) {
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "lumaquill://app/", "ftp://lumaquill.io",
+        "x-custom:open", "HTTPS//lumaquill.io", "https://", "", "data:text/html,hi"}) {
     EXPECT_FALSE(is_openable_url(QUrl(QString::fromLatin1(refused)))) << refused;
   }
 }
@@ -130,8 +137,8 @@ TEST(UrlOpenerTest, OpensOnlyWebMailAndTelephoneLinks) {
 TEST(AppOriginTest, OnlyTheAppHostOfTheAppSchemeIsTheOrigin) {
   EXPECT_TRUE(is_app_origin(QUrl("lumaquill://app/")));
   EXPECT_TRUE(is_app_origin(QUrl("lumaquill://app/wordbook/3?x=1")));
-  for (const char* other : {"lumaquill://evil/", "lumaquill://app:8080/", "lumaquill://user@app/", "https://app/",
-                            "qrc:/ui/index.html", "about:blank"}) {
+  for (const char* other : {"lumaquill://evil/", "lumaquill://app:8080/", "lumaquill://user@app/",
+                            "https://app/", "qrc:/ui/index.html", "about:blank"}) {
     EXPECT_FALSE(is_app_origin(QUrl(QString::fromLatin1(other)))) << other;
   }
 }

@@ -25,20 +25,22 @@ TEST_P(UiAssetTest, MapsRequestPathToCompiledInFile) {
   EXPECT_EQ(asset->mime_type, QByteArray(expected.mime_type));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, UiAssetTest,
-    ::testing::Values(
-        // Router paths all get the main document, so a reload keeps the route.
-        AssetCase{"/", ":/ui/index.html", "text/html"}, AssetCase{"", ":/ui/index.html", "text/html"},
-        AssetCase{"/settings", ":/ui/index.html", "text/html"},
-        AssetCase{"/wordbook/3", ":/ui/index.html", "text/html"},
-        AssetCase{"/about.html", ":/ui/about.html", "text/html"},
-        AssetCase{"/assets/app.js", ":/ui/assets/app.js", "text/javascript"},
-        AssetCase{"/assets/app.css", ":/ui/assets/app.css", "text/css"},
-        AssetCase{"/lumaquill_logo_1024_square.png", ":/ui/lumaquill_logo_1024_square.png", "image/png"},
-        // A file name that names nothing is a failed request, not the app.
-        AssetCase{"/missing.png", nullptr, nullptr}, AssetCase{"/assets/other.js", nullptr, nullptr},
-        AssetCase{"/assets/../index.html", nullptr, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Paths, UiAssetTest,
+                         ::testing::Values(
+                             // Router paths all get the main document, so a reload keeps the route.
+                             AssetCase{"/", ":/ui/index.html", "text/html"},
+                             AssetCase{"", ":/ui/index.html", "text/html"},
+                             AssetCase{"/settings", ":/ui/index.html", "text/html"},
+                             AssetCase{"/wordbook/3", ":/ui/index.html", "text/html"},
+                             AssetCase{"/about.html", ":/ui/about.html", "text/html"},
+                             AssetCase{"/assets/app.js", ":/ui/assets/app.js", "text/javascript"},
+                             AssetCase{"/assets/app.css", ":/ui/assets/app.css", "text/css"},
+                             AssetCase{"/lumaquill_logo_1024_square.png",
+                                       ":/ui/lumaquill_logo_1024_square.png", "image/png"},
+                             // A file name that names nothing is a failed request, not the app.
+                             AssetCase{"/missing.png", nullptr, nullptr},
+                             AssetCase{"/assets/other.js", nullptr, nullptr},
+                             AssetCase{"/assets/../index.html", nullptr, nullptr}));
 
 }  // namespace
 }  // namespace lumaquill::shell
