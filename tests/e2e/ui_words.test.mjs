@@ -72,7 +72,6 @@ describe('words and topics', { timeout: 240_000 }, () => {
     assert.equal(await dialog.$eval('h3', (heading) => heading.textContent), 'Edit Word');
     const meaning = await dialog.waitForSelector('::-p-aria([name="Meaning"][role="textbox"])');
     await meaning.click({ count: 3 });
-    await page.keyboard.press('Backspace');
     await meaning.type('  salut ');
     await saveScreenshot(app, 'edit-word');
     await click(page, 'button', 'Save');

@@ -16,12 +16,15 @@ export async function click(page, role, name) {
   await page.locator(byRole(role, name)).setTimeout(timeout).click();
 }
 
-// Replaces the field's text as a user does: select it all, delete it, type the new text.
+// Replaces the field's text as a user does: select it all, then type over it (or delete it).
 export async function fill(page, role, name, text) {
   const field = await page.waitForSelector(byRole(role, name), { timeout });
   await field.click({ count: 3 });
-  await page.keyboard.press('Backspace');
-  if (text) await field.type(text);
+  if (text) {
+    await field.type(text);
+  } else {
+    await page.keyboard.press('Backspace');
+  }
 }
 
 export async function waitForText(page, text) {
