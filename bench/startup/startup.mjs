@@ -5,11 +5,14 @@
 //   bash bench/startup/run.sh [runs]
 //
 // Per start:
+//   navigation    process start → the main page's navigation start (native start-up until the
+//                 engine begins to load the page)
 //   first render  process start → the page's first contentful paint (the engine's own paint timing)
 //   first invoke  process start → the answer to a command sent as soon as the debugger connects
 //                 (an upper bound: it includes connecting over the DevTools protocol)
 //   idle PSS      proportional set size of the whole process tree, 5 s after the first render
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
@@ -81,13 +84,14 @@ async function measure(kind, pageBytes) {
       });
       result.firstInvokeMs = answered - started;
     }
-    const paint = await page.evaluate(async () => {
+    const { navigation, paint } = await page.evaluate(async () => {
       for (;;) {
         const [entry] = performance.getEntriesByName('first-contentful-paint');
-        if (entry) return performance.timeOrigin + entry.startTime;
+        if (entry) return { navigation: performance.timeOrigin, paint: performance.timeOrigin + entry.startTime };
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
     });
+    result.navigationMs = navigation - started;
     result.firstRenderMs = paint - started;
     browser.disconnect();
     await sleep(idleMs);
@@ -110,6 +114,7 @@ if (!existsSync(floorBinary)) {
 }
 const pageBytes = frontEndBytes();
 console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each`);
+console.log(`load average at start: ${os.loadavg().map((load) => load.toFixed(2)).join(' ')} (on a busy machine the times are upper bounds)`);
 
 const samples = { app: [], floor: [] };
 for (let index = 0; index < runs; index += 1) {
@@ -122,13 +127,15 @@ for (let index = 0; index < runs; index += 1) {
 
 const medianOf = (kind, key) => median(samples[kind].map((sample) => sample[key]));
 const rows = [
+  ['start → navigation (ms)', 'navigationMs'],
   ['start → first render (ms)', 'firstRenderMs'],
   ['idle PSS, process tree (MiB)', 'idlePssMiB'],
 ];
-console.log('\nmedians            app      floor    app/floor');
+console.log(`load average at end: ${os.loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+console.log(`\n${'medians'.padEnd(30)} ${'app'.padStart(7)} ${'floor'.padStart(8)} ${'app/floor'.padStart(9)}`);
 for (const [label, key] of rows) {
   const app = medianOf('app', key);
   const floor = medianOf('floor', key);
-  console.log(`${label.padEnd(30)} ${app.toFixed(0).padStart(7)} ${floor.toFixed(0).padStart(8)} ${(app / floor).toFixed(2).padStart(8)}`);
+  console.log(`${label.padEnd(30)} ${app.toFixed(0).padStart(7)} ${floor.toFixed(0).padStart(8)} ${(app / floor).toFixed(2).padStart(9)}`);
 }
 console.log(`${'start → first invoke answer (ms)'.padEnd(30)} ${medianOf('app', 'firstInvokeMs').toFixed(0).padStart(7)}`);
