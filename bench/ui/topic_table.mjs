@@ -100,7 +100,8 @@ function groupCpuMs(groupId, ticksPerSecond) {
   return (ticks * 1000) / ticksPerSecond;
 }
 
-async function navigate(app, topicId, rows) {
+// Clicks the topic's card link on "/" and measures until its table is rendered.
+async function openTopic(app, topicId, rows) {
   const { page } = app;
   const cpuMs = () => groupCpuMs(app.process.pid, ticksPerSecond);
   const link = `a[href="/wordbook/${topicId}"]`;
@@ -112,9 +113,14 @@ async function navigate(app, topicId, rows) {
   const { clickedAt, rowsAt, renderedAt } = await page.evaluate(() => window.__benchTable);
   const cpu = cpuMs() - cpuBefore;
   const busyAfter = await busyTimes(page);
-  await page.click(byRole('link', 'Back to Words page'));
   const busyMs = Object.fromEntries(Object.keys(busyKinds).map((kind) => [kind, (busyAfter[kind] - busyBefore[kind]) * 1000]));
   return { toRows: rowsAt - clickedAt, toRendered: renderedAt - clickedAt, busyMs, cpuMs: cpu };
+}
+
+async function navigate(app, topicId, rows) {
+  const sample = await openTopic(app, topicId, rows);
+  await app.page.click(byRole('link', 'Back to Words page'));
+  return sample;
 }
 
 // The bare core round trip of the large list from the page, as the table asks for it.
@@ -215,8 +221,7 @@ try {
   const filteredRows = (
     await app.invoke('get_words', { params: { topicId: large, sortField: 'word', sortDirection: 'asc', search: searchText } })
   ).length;
-  await page.click(`a[href="/wordbook/${large}"]`);
-  await page.waitForFunction((rows) => document.querySelectorAll('tbody tr').length === rows, { timeout: pageWaitMs }, largeTopic.words);
+  await openTopic(app, large, largeTopic.words);
   const searches = [];
   for (let index = 0; index < searchRuns; index += 1) searches.push(await typeSearch(page, filteredRows));
   await app.stop();
