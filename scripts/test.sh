@@ -20,9 +20,10 @@ passed=0
 failed=0
 status=0
 
+stage_started=$SECONDS
+
 # Adds a stage's counts to the totals; a stage that failed without any failed test (a build or a
 # runner that crashed) still counts as one failure.
-stage_started=$SECONDS
 tally() {
   local stage=$1 stage_passed=$2 stage_failed=$3 exit_code=$4
   if ((exit_code != 0 && stage_failed == 0)); then
