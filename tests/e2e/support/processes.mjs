@@ -3,6 +3,16 @@
 import { spawn } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 
+// Every group still running when this process ends is killed, so a crashed or interrupted test
+// run leaves no display, bus or app behind.
+const liveGroups = new Set();
+process.on('exit', () => {
+  for (const pid of liveGroups) signalGroup(pid, 'SIGKILL');
+});
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.once(signal, () => process.exit(128 + (signal === 'SIGINT' ? 2 : 15)));
+}
+
 export class ChildProcess {
   constructor(command, args, { env, cwd, stdin = 'ignore', extraFds = [] } = {}) {
     this.command = command;
@@ -15,6 +25,7 @@ export class ChildProcess {
       stdio: [stdin, 'pipe', 'pipe', ...extraFds],
     });
     this.pid = this.child.pid;
+    if (this.pid) liveGroups.add(this.pid);
     this.child.stdout.setEncoding('utf8').on('data', (chunk) => (this.stdout += chunk));
     this.child.stderr.setEncoding('utf8').on('data', (chunk) => (this.stderr += chunk));
     this.exited = new Promise((resolve) => {
@@ -68,6 +79,7 @@ export class ChildProcess {
     }
     // Helpers of the group may outlive their leader (a renderer still shutting down).
     signalGroup(this.pid, 'SIGKILL');
+    liveGroups.delete(this.pid);
     return this.exitStatus;
   }
 

@@ -14,6 +14,12 @@ import { ChildProcess, run, waitUntil } from './processes.mjs';
 const keyringPassword = 'throwaway-e2e-password';
 const python = '/usr/bin/python3'; // the distribution's python has the D-Bus bindings
 
+// Folders of worlds not closed (a crashed run) go when this process ends.
+const openWorldRoots = new Set();
+process.on('exit', () => {
+  for (const root of openWorldRoots) rmSync(root, { recursive: true, force: true });
+});
+
 export async function createWorld(options = {}) {
   const world = new World(options);
   try {
@@ -31,6 +37,7 @@ class World {
     this.processes = [];
     this.apps = [];
     this.root = mkdtempSync(path.join(os.tmpdir(), 'lumaquill-e2e-'));
+    openWorldRoots.add(this.root);
     this.dirs = {};
     for (const name of ['home', 'data', 'config', 'cache', 'runtime', 'tmp', 'bin']) {
       this.dirs[name] = path.join(this.root, name);
@@ -183,6 +190,7 @@ class World {
     for (const app of this.apps) await app.disconnect();
     for (const child of [...this.processes].reverse()) await child.stop(2_000);
     rmSync(this.root, { recursive: true, force: true });
+    openWorldRoots.delete(this.root);
   }
 }
 
