@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev
   # a display, a session bus, a Secret Service and the tools the end-to-end tests drive them with
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools x11-utils xdotool imagemagick icnsutils
-  python3 python3-dbus python3-gi libgl1-mesa-dri fonts-dejavu-core
+  python3 python3-dbus python3-gi python3-xlib libgl1-mesa-dri fonts-dejavu-core
 )
 if [[ ${1:-} == --bench ]]; then
   packages+=(libbenchmark-dev)
