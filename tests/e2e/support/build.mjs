@@ -32,7 +32,4 @@ export const buildConfig = {
   get appId() {
     return cacheValue('LUMAQUILL_APP_ID');
   },
-  get reminderMinuteMs() {
-    return Number(cacheValue('LUMAQUILL_REMINDER_MINUTE_MS'));
-  },
 };

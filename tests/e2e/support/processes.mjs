@@ -14,13 +14,12 @@ for (const signal of ['SIGINT', 'SIGTERM']) {
 }
 
 export class ChildProcess {
-  constructor(command, args, { env, cwd, stdin = 'ignore', extraFds = [] } = {}) {
+  constructor(command, args, { env, stdin = 'ignore', extraFds = [] } = {}) {
     this.command = command;
     this.stdout = '';
     this.stderr = '';
     this.child = spawn(command, args, {
       env,
-      cwd,
       detached: true,
       stdio: [stdin, 'pipe', 'pipe', ...extraFds],
     });
