@@ -17,7 +17,6 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 import { appBinary } from '../../tests/e2e/support/build.mjs';
 import { run } from '../../tests/e2e/support/processes.mjs';
-import { byRole } from '../../tests/e2e/support/ui.mjs';
 import { createWorld } from '../../tests/e2e/support/world.mjs';
 
 const navigationRuns = Number(process.argv[2] ?? 9);
@@ -83,6 +82,10 @@ async function busyTimes(page) {
   return Object.fromEntries(Object.entries(busyKinds).map(([kind, name]) => [kind, metrics[name]]));
 }
 
+async function heapMiB(page) {
+  return (await page.metrics()).JSHeapUsedSize / 2 ** 20;
+}
+
 // CPU time of the app's whole process group (the app and its web engine helpers), in ms: unlike
 // the wall times it hardly depends on how busy the rest of the machine is.
 function groupCpuMs(groupId, ticksPerSecond) {
@@ -117,9 +120,14 @@ async function openTopic(app, topicId, rows) {
   return { toRows: rowsAt - clickedAt, toRendered: renderedAt - clickedAt, busyMs, cpuMs: cpu };
 }
 
+// Controls are found by CSS and text, never by role: a query by role switches the engine's
+// accessibility tree on for good, and every later table would pay for building it.
+const backLink = '::-p-text(Back to Words page)';
+const searchBox = 'input[aria-label="Search words"]';
+
 async function navigate(app, topicId, rows) {
   const sample = await openTopic(app, topicId, rows);
-  await app.page.click(byRole('link', 'Back to Words page'));
+  await app.page.click(backLink);
   return sample;
 }
 
@@ -163,8 +171,7 @@ function watchTyping(rows) {
 }
 
 async function typeSearch(page, filteredRows) {
-  const box = byRole('textbox', 'Search words');
-  await page.click(box);
+  await page.click(searchBox);
   await page.evaluate(countCoreCalls);
   await page.evaluate(watchTyping, filteredRows);
   // Keys go out on the clock, as a user keeps typing whether or not the page keeps up; awaiting
@@ -182,7 +189,7 @@ async function typeSearch(page, filteredRows) {
     filteredAt: window.__benchFilteredAt,
   }));
 
-  await page.click(box, { count: 3 });
+  await page.click(searchBox, { count: 3 });
   await page.keyboard.press('Backspace');
   await page.waitForFunction((rows) => document.querySelectorAll('tbody tr').length === rows, { timeout: pageWaitMs }, largeTopic.words);
   const gaps = keys.slice(1).map((time, index) => time - keys[index]);
@@ -215,7 +222,9 @@ try {
     }
     samples.getWords.push(await getWordsMs(page, large));
     const [last] = samples.large.slice(-1);
-    console.log(`run ${index + 1}: ${largeTopic.words} words ${last.toRendered.toFixed(0)} ms, ${smallTopic.words} words ${samples.small.at(-1).toRendered.toFixed(0)} ms`);
+    console.log(
+      `run ${index + 1}: ${largeTopic.words} words ${last.toRendered.toFixed(0)} ms, ${smallTopic.words} words ${samples.small.at(-1).toRendered.toFixed(0)} ms; page's JS heap ${(await heapMiB(page)).toFixed(0)} MiB`,
+    );
   }
 
   const filteredRows = (
