@@ -30,7 +30,8 @@ const settleAfterTypingMs = 1_000;
 const pageWaitMs = 180_000;
 
 const wordOf = (index) => `word-${String(index).padStart(5, '0')}`;
-const meaningOf = (index) => `meaning of entry ${index}, about as long as a short definition`;
+const meaningTail = ', about as long as a short definition';
+const meaningOf = (index) => `meaning of entry ${index}${meaningTail}`;
 
 async function seed(world) {
   const app = await world.launch();
@@ -46,7 +47,7 @@ async function seed(world) {
   const bulk = `
     WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < ${largeTopic.words})
     INSERT INTO words (word, meaning, topic)
-    SELECT printf('word-%05d', i), printf('meaning of entry %d, about as long as a short definition', i), '${largeTopic.name}'
+    SELECT printf('word-%05d', i), printf('meaning of entry %d${meaningTail}', i), '${largeTopic.name}'
     FROM n;`;
   const written = await run('sqlite3', [world.databasePath, bulk], { timeoutMs: 60_000 });
   if (written.code !== 0) throw new Error(`sqlite3 failed: ${written.stderr}`);
@@ -157,10 +158,10 @@ function countCoreCalls() {
 
 // Runs in the page: records each input event in the search box and when the table first holds
 // `rows` rows after typing began.
-function watchTyping(rows) {
+function watchTyping(rows, inputSelector) {
   window.__benchKeys = [];
   window.__benchFilteredAt = null;
-  const input = document.querySelector('input[aria-label="Search words"]');
+  const input = document.querySelector(inputSelector);
   input.addEventListener('input', (event) => window.__benchKeys.push(event.timeStamp));
   const observer = new MutationObserver(() => {
     if (document.querySelectorAll('tbody tr').length !== rows) return;
@@ -173,7 +174,7 @@ function watchTyping(rows) {
 async function typeSearch(page, filteredRows) {
   await page.click(searchBox);
   await page.evaluate(countCoreCalls);
-  await page.evaluate(watchTyping, filteredRows);
+  await page.evaluate(watchTyping, filteredRows, searchBox);
   // Keys go out on the clock, as a user keeps typing whether or not the page keeps up; awaiting
   // each press would wait for the page to handle it.
   const start = Date.now();
