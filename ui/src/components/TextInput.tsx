@@ -58,21 +58,24 @@ export function TextInput({
     .join(' ');
 
   const field = (
-    <div className={['relative w-full', className].filter(Boolean).join(' ')}>
-      <input
-        className={inputClassName}
-        aria-labelledby={label ? legendId : undefined}
-        aria-invalid={error ? true : undefined}
-        aria-describedby={error ? errorId : undefined}
-        {...inputProps}
-      />
-      {icon && (
-        <span
-          className={`pointer-events-none absolute top-1/2 z-10 flex -translate-y-1/2 items-center ${iconOnLeft ? 'left-3' : 'right-3'}`}
-        >
-          {icon}
-        </span>
-      )}
+    <div className={['w-full', className].filter(Boolean).join(' ')}>
+      {/* A flex box of exactly the field's height, so the icon centres on the field itself. */}
+      <div className="relative flex w-full">
+        <input
+          className={inputClassName}
+          aria-labelledby={label ? legendId : undefined}
+          aria-invalid={error ? true : undefined}
+          aria-describedby={error ? errorId : undefined}
+          {...inputProps}
+        />
+        {icon && (
+          <span
+            className={`pointer-events-none absolute top-1/2 z-10 flex -translate-y-1/2 items-center ${iconOnLeft ? 'left-3' : 'right-3'}`}
+          >
+            {icon}
+          </span>
+        )}
+      </div>
       {error && (
         <p id={errorId} className="mt-1 text-xs text-error">
           {error}
