@@ -1,9 +1,10 @@
 // Topic table benchmark (not a test), in the real app:
-//   navigation   click on a topic card's link on "/" → its word table rendered with all rows (the
-//                first frame after the rows are in the document), for a topic of 10,000 words and,
-//                alternating with it in the same run, a topic of 10 words as the page's own floor;
-//                beside them the bare `get_words` round trip of the large list from the page, the
-//                renderer's script/style/layout time and the CPU time of all the app's processes
+//   navigation   click on a topic card's link on "/" → its word table rendered (the first frame
+//                after the table holds its first rows and declares all of them), for a topic of
+//                10,000 words and, alternating with it in the same run, a topic of 10 words as the
+//                page's own floor; beside them the bare `get_words` round trip of the large list
+//                from the page, the renderer's script/style/layout time and the CPU time of all
+//                the app's processes
 //   search       the core calls made while a 10-character search is typed at 80 ms per key
 //
 //   node bench/ui/topic_table.mjs [navigation runs]        (default 9; build in build-test/ or
@@ -54,14 +55,19 @@ async function seed(world) {
   return Object.fromEntries(topics.map(({ id, topic }) => [topic, id]));
 }
 
-// Runs in the page before the click: resolves with the click's time, the time the table held
-// `rows` rows, and the end of the first frame after that.
-function watchForTable(rows) {
+// The table shows a long list a page at a time and gives the whole list's size (its rows and
+// the header row) in aria-rowcount: a table of `rows` rows is rendered once it declares them
+// and holds its first row.
+const shownTable = (rows) => `table[aria-rowcount="${rows + 1}"] tbody tr`;
+
+// Runs in the page before the click: resolves with the click's time, the time the table showed
+// its rows (`selector` from shownTable), and the end of the first frame after that.
+function watchForTable(selector) {
   window.__benchTable = new Promise((resolve) => {
     let clickedAt = null;
     document.addEventListener('click', (event) => (clickedAt = event.timeStamp), { capture: true, once: true });
     const observer = new MutationObserver(() => {
-      if (document.querySelectorAll('tbody tr').length !== rows) return;
+      if (document.querySelector(selector) === null) return;
       observer.disconnect();
       const rowsAt = performance.now();
       // rAF runs just before the frame's layout and paint; the message arrives after them.
@@ -110,7 +116,7 @@ async function openTopic(app, topicId, rows) {
   const cpuMs = () => groupCpuMs(app.process.pid, ticksPerSecond);
   const link = `a[href="/wordbook/${topicId}"]`;
   await page.waitForSelector(link, { timeout: pageWaitMs });
-  await page.evaluate(watchForTable, rows);
+  await page.evaluate(watchForTable, shownTable(rows));
   const busyBefore = await busyTimes(page);
   const cpuBefore = cpuMs();
   await page.click(link);
@@ -192,7 +198,7 @@ async function typeSearch(page, filteredRows) {
 
   await page.click(searchBox, { count: 3 });
   await page.keyboard.press('Backspace');
-  await page.waitForFunction((rows) => document.querySelectorAll('tbody tr').length === rows, { timeout: pageWaitMs }, largeTopic.words);
+  await page.waitForSelector(shownTable(largeTopic.words), { timeout: pageWaitMs });
   const gaps = keys.slice(1).map((time, index) => time - keys[index]);
   return { calls, keyGapMs: median(gaps), lastKeyToRowsMs: filteredAt - keys.at(-1) };
 }

@@ -1,11 +1,12 @@
 import { useCallback, useEffect, useState } from 'react';
-import { ArrowUpDown, ChevronDown, ChevronUp, Pencil, Search, Trash2 } from 'lucide-react';
+import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
 import { deleteWord, getWords, type SortDirection, type SortField, type Word } from '../lib/bridge';
-import { Button } from './Button';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
+import { useIncrementalRows } from './useIncrementalRows';
+import { WordRows } from './WordRows';
 
 const SEARCH_DEBOUNCE_MS = 300;
 
@@ -35,6 +36,10 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   const [editing, setEditing] = useState<Word | null>(null);
   const [deleting, setDeleting] = useState<Word | null>(null);
   const [deleteInProgress, setDeleteInProgress] = useState(false);
+  const { visibleRows, hasMore, sentinelRef } = useIncrementalRows(
+    words,
+    JSON.stringify([topicId, sortField, sortDirection, search]),
+  );
 
   useEffect(() => {
     const timer = setTimeout(() => setSearch(searchInput), SEARCH_DEBOUNCE_MS);
@@ -111,7 +116,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
           onChange={(event) => setSearchInput(event.target.value)}
         />
         <div className="overflow-x-auto">
-          <table className="table">
+          <table className="table" aria-rowcount={words.length + 1}>
             <thead>
               <tr>
                 {sortableColumns.map(({ field, label }) => {
@@ -135,39 +140,9 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
                 <th className="text-right">Actions</th>
               </tr>
             </thead>
-            <tbody>
-              {words.map((row) => (
-                <tr key={row.id} className="hover:bg-base-300">
-                  <td className="font-medium">{row.word}</td>
-                  <td>{row.meaning}</td>
-                  <td>
-                    <div className="flex justify-end gap-1">
-                      <Button
-                        size="sm"
-                        shape="square"
-                        styleType="ghost"
-                        aria-label="Edit word"
-                        onClick={() => setEditing(row)}
-                      >
-                        <Pencil size={16} />
-                      </Button>
-                      <Button
-                        size="sm"
-                        shape="square"
-                        styleType="ghost"
-                        variant="error"
-                        className="text-error"
-                        aria-label="Delete word"
-                        onClick={() => setDeleting(row)}
-                      >
-                        <Trash2 size={16} />
-                      </Button>
-                    </div>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
+            <WordRows words={visibleRows} onEdit={setEditing} onDelete={setDeleting} />
           </table>
+          {hasMore && <div ref={sentinelRef} aria-hidden="true" className="h-px" />}
           {footer && <p className="py-8 text-center text-base-content/60">{footer}</p>}
         </div>
       </div>
