@@ -168,7 +168,11 @@ function watchTyping(rows, inputSelector) {
   window.__benchKeys = [];
   window.__benchFilteredAt = null;
   const input = document.querySelector(inputSelector);
-  input.addEventListener('input', (event) => window.__benchKeys.push(event.timeStamp));
+  // One listener across the runs: the same box stays on the page, and a listener per run would
+  // record each key once per run so far.
+  input.removeEventListener('input', window.__benchKeyListener);
+  window.__benchKeyListener = (event) => window.__benchKeys.push(event.timeStamp);
+  input.addEventListener('input', window.__benchKeyListener);
   const observer = new MutationObserver(() => {
     if (document.querySelectorAll('tbody tr').length !== rows) return;
     observer.disconnect();
