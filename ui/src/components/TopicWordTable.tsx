@@ -36,10 +36,9 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   const [editing, setEditing] = useState<Word | null>(null);
   const [deleting, setDeleting] = useState<Word | null>(null);
   const [deleteInProgress, setDeleteInProgress] = useState(false);
-  const { visibleRows, hasMore, sentinelRef } = useIncrementalRows(
-    words,
-    JSON.stringify([topicId, sortField, sortDirection, search]),
-  );
+  // The query the shown words answer: a new one starts the list again from its first page.
+  const [wordsQuery, setWordsQuery] = useState('');
+  const { visibleRows, hasMore, sentinelRef } = useIncrementalRows(words, wordsQuery);
 
   useEffect(() => {
     const timer = setTimeout(() => setSearch(searchInput), SEARCH_DEBOUNCE_MS);
@@ -49,7 +48,9 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   const fetchWords = useCallback(async () => {
     setLoading(true);
     try {
-      setWords(await getWords({ topicId, sortField, sortDirection, search: search.trim() || null }));
+      const params = { topicId, sortField, sortDirection, search: search.trim() || null };
+      setWords(await getWords(params));
+      setWordsQuery(JSON.stringify(params));
     } catch (error: unknown) {
       console.error('Failed to fetch words:', error);
       setWords([]);
