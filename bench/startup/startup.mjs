@@ -1,6 +1,8 @@
 // Start-up benchmark (not a test): LumaQuill against the engine's floor, a minimal QWebEngineView
 // that loads a static page of the same size from a custom scheme, measured in the same run, in
-// alternating order, each start in a fresh isolated world (the end-to-end harness's).
+// rotating order, each start in a fresh isolated world (the end-to-end harness's). A third kind,
+// "page", is the same minimal view serving the front end's own files without the app's core: it
+// tells how much of the app's time its page costs and how much its native side adds.
 //
 //   bash bench/startup/run.sh [runs]
 //
@@ -24,10 +26,11 @@ import { createWorld, freePort } from '../../tests/e2e/support/world.mjs';
 const runs = Number(process.argv[2] ?? 7);
 const floorBinary = path.join(buildDir, 'bench', 'startup', 'lumaquill_web_view_floor');
 const idleMs = 5_000;
+const dist = path.join(repoRoot, 'ui', 'dist');
+const kinds = ['app', 'floor', 'page'];
 
 // The bytes the engine parses for the main page: the document, its script and its stylesheet.
 function frontEndBytes() {
-  const dist = path.join(repoRoot, 'ui', 'dist');
   return ['index.html', 'assets/app.js', 'assets/app.css']
     .map((file) => statSync(path.join(dist, file)).size)
     .reduce((sum, size) => sum + size, 0);
@@ -64,10 +67,11 @@ async function measure(kind, pageBytes) {
     const port = await freePort();
     const env = { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}` };
     const started = Date.now();
+    const floorArgs = kind === 'page' ? ['--serve', dist] : [String(pageBytes)];
     const child =
       kind === 'app'
         ? world.startApp({ env })
-        : world.spawn(floorBinary, [String(pageBytes)], { env: { QTWEBENGINE_DISABLE_SANDBOX: '1', ...env } });
+        : world.spawn(floorBinary, floorArgs, { env: { QTWEBENGINE_DISABLE_SANDBOX: '1', ...env } });
     const browser = await connectBrowser(`http://127.0.0.1:${port}`, child);
     const scheme = kind === 'app' ? 'lumaquill:' : 'floor:';
     const page = await waitUntil(async () => (await browser.pages()).find((candidate) => candidate.url().startsWith(scheme)), {
@@ -85,11 +89,13 @@ async function measure(kind, pageBytes) {
       result.firstInvokeMs = answered - started;
     }
     const { navigation, paint } = await page.evaluate(async () => {
-      for (;;) {
+      const deadline = performance.now() + 30_000;
+      while (performance.now() < deadline) {
         const [entry] = performance.getEntriesByName('first-contentful-paint');
         if (entry) return { navigation: performance.timeOrigin, paint: performance.timeOrigin + entry.startTime };
         await new Promise((resolve) => setTimeout(resolve, 10));
       }
+      throw new Error('no first contentful paint within 30 s');
     });
     result.navigationMs = navigation - started;
     result.firstRenderMs = paint - started;
@@ -116,12 +122,17 @@ const pageBytes = frontEndBytes();
 console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each`);
 console.log(`load average at start: ${os.loadavg().map((load) => load.toFixed(2)).join(' ')} (on a busy machine the times are upper bounds)`);
 
-const samples = { app: [], floor: [] };
+const samples = { app: [], floor: [], page: [] };
 for (let index = 0; index < runs; index += 1) {
-  for (const kind of index % 2 ? ['floor', 'app'] : ['app', 'floor']) {
-    const sample = await measure(kind, pageBytes);
-    samples[kind].push(sample);
-    console.log(`run ${index + 1} ${kind.padEnd(5)} ${JSON.stringify(sample, (key, value) => (typeof value === 'number' ? Math.round(value) : value))}`);
+  for (const kind of [...kinds.slice(index % kinds.length), ...kinds.slice(0, index % kinds.length)]) {
+    try {
+      const sample = await measure(kind, pageBytes);
+      samples[kind].push(sample);
+      console.log(`run ${index + 1} ${kind.padEnd(5)} ${JSON.stringify(sample, (key, value) => (typeof value === 'number' ? Math.round(value) : value))}`);
+    } catch (error) {
+      // A start that never painted is reported and left out of the medians.
+      console.log(`run ${index + 1} ${kind.padEnd(5)} failed: ${error.message.split('\n')[0]}`);
+    }
   }
 }
 
@@ -132,10 +143,11 @@ const rows = [
   ['idle PSS, process tree (MiB)', 'idlePssMiB'],
 ];
 console.log(`load average at end: ${os.loadavg().map((load) => load.toFixed(2)).join(' ')}`);
-console.log(`\n${'medians'.padEnd(30)} ${'app'.padStart(7)} ${'floor'.padStart(8)} ${'app/floor'.padStart(9)}`);
+const columns = ['app', 'floor', 'page', 'app/floor', 'app/page'];
+console.log(`\n${'medians'.padEnd(30)} ${columns.map((column) => column.padStart(9)).join(' ')}`);
 for (const [label, key] of rows) {
-  const app = medianOf('app', key);
-  const floor = medianOf('floor', key);
-  console.log(`${label.padEnd(30)} ${app.toFixed(0).padStart(7)} ${floor.toFixed(0).padStart(8)} ${(app / floor).toFixed(2).padStart(9)}`);
+  const [app, floor, page] = kinds.map((kind) => medianOf(kind, key));
+  const cells = [app, floor, page].map((value) => value.toFixed(0)).concat([(app / floor).toFixed(2), (app / page).toFixed(2)]);
+  console.log(`${label.padEnd(30)} ${cells.map((cell) => cell.padStart(9)).join(' ')}`);
 }
 console.log(`${'start → first invoke answer (ms)'.padEnd(30)} ${medianOf('app', 'firstInvokeMs').toFixed(0).padStart(7)}`);

@@ -3,12 +3,18 @@
 // against it in the same run.
 //
 //   lumaquill_web_view_floor <page bytes>
+//   lumaquill_web_view_floor --serve <dist folder>
 //
-// The page is built in memory: a small document padded with a comment to the requested size, so
-// the engine parses as many bytes as the app's own front end.
+// The first form builds the page in memory: a small document padded with a comment to the
+// requested size, so the engine parses as many bytes as the app's own front end. The second serves
+// the front end's own files (without the app's core behind them), which splits the app's time
+// into what its page costs and what its native side adds.
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMimeDatabase>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -35,24 +41,40 @@ QByteArray make_page(qsizetype size) {
   return page;
 }
 
+// Answers "/" with the page, or with `folder`'s index.html and every other path from `folder`.
 class PageHandler : public QWebEngineUrlSchemeHandler {
  public:
-  explicit PageHandler(QByteArray page) : page_(std::move(page)) {}
+  PageHandler(QByteArray page, QString folder) : page_(std::move(page)), folder_(std::move(folder)) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
+    QByteArray body = page_;
+    QByteArray type = "text/html";
+    if (!folder_.isEmpty()) {
+      const QString path = job->requestUrl().path();
+      QFile file(QDir(folder_).filePath(path == "/" ? QStringLiteral("index.html") : path.mid(1)));
+      if (!file.open(QIODevice::ReadOnly)) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+      }
+      body = file.readAll();
+      type = QMimeDatabase().mimeTypeForFile(file.fileName()).name().toUtf8();
+    }
     auto* buffer = new QBuffer(job);
-    buffer->setData(page_);
-    job->reply("text/html", buffer);
+    buffer->setData(body);
+    job->reply(type, buffer);
   }
 
  private:
   QByteArray page_;
+  QString folder_;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const qsizetype page_bytes = argc > 1 ? std::atoll(argv[1]) : 0;
+  const bool serve_folder = argc > 2 && QByteArray(argv[1]) == "--serve";
+  const QString folder = serve_folder ? QString::fromLocal8Bit(argv[2]) : QString();
+  const qsizetype page_bytes = !serve_folder && argc > 1 ? std::atoll(argv[1]) : 0;
 
   QWebEngineUrlScheme floor_scheme(scheme);
   floor_scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -60,7 +82,7 @@ int main(int argc, char* argv[]) {
   QWebEngineUrlScheme::registerScheme(floor_scheme);
 
   QApplication app(argc, argv);
-  PageHandler handler(make_page(page_bytes));
+  PageHandler handler(serve_folder ? QByteArray() : make_page(page_bytes), folder);
   QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(scheme, &handler);
 
   QWebEngineView view;
