@@ -45,7 +45,9 @@ describe('TopicWordsPage', () => {
     expect(screen.getByRole('link', { name: 'Back to Words page' })).toHaveAttribute('href', '/');
 
     rows.resolve([hello, bye]);
-    const table = await screen.findByRole('table');
+    // The table is there while loading too: wait for the rows themselves.
+    await screen.findByText('hello');
+    const table = screen.getByRole('table');
     const bodyRows = within(table).getAllByRole('row').slice(1);
     expect(bodyRows.map((row) => within(row).getAllByRole('cell')[0]?.textContent)).toEqual(['hello', 'bye']);
     expect(screen.queryByText('Loading...')).not.toBeInTheDocument();
