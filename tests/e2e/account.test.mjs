@@ -66,14 +66,14 @@ test('a newer version on the server is announced by event and kept as the pendin
   const world = await createWorld({ keyring: false });
   t.after(() => world.close());
   // Held back a little, so the page listens before the answer comes.
-  await world.accountServer.script({ method: 'GET', path: '/app-configs', data: { latestVersion: ' 0.4.4 ', showNotification: true }, delayMs: 3_000 });
+  await world.accountServer.script({ method: 'GET', path: '/app-configs', data: { latestVersion: ' 0.4.4 ', showNotification: true }, delayMs: 8_000 });
 
   const app = await world.launch();
   await app.recordEvents(['update-available']);
   const events = await waitUntil(async () => {
     const recorded = await app.recordedEvents();
     return recorded.length > 0 && recorded;
-  }, { what: 'the update-available event' });
+  }, { timeoutMs: 30_000, what: 'the update-available event' });
 
   const pending = { latestVersion: ' 0.4.4 ', showNotification: true };
   assert.deepEqual(events, [{ name: 'update-available', payload: pending }]);

@@ -100,8 +100,9 @@ test('the about window opens once, shows the version and closes with "Close"', {
   assert.equal((await app.pageUrls()).filter((url) => url.endsWith('/about.html')).length, 1);
   await saveScreenshot(app, 'about', 'About LumaQuill');
 
-  // A DOM click: the page goes away with its window, so a mouse event would never be answered.
-  await about.$eval(byRole('button', 'Close'), (button) => button.click());
+  // Clicked a moment after the call returns: the page goes away with its window, and a call still
+  // under way then would never be answered.
+  await about.$eval(byRole('button', 'Close'), (button) => setTimeout(() => button.click(), 50));
   await waitUntil(async () => (await app.windowsTitled('About LumaQuill')).length === 0, { what: 'the about window to close' });
   assert.equal((await app.windowsTitled('LumaQuill')).length, 1, 'the main window stays');
 });
