@@ -30,7 +30,7 @@ export function Modal({ isOpen, onClose, title, actions, children }: ModalProps)
   }
   return (
     <div className="modal modal-open" role="dialog" aria-modal="true" aria-labelledby={title ? titleId : undefined}>
-      <div ref={boxRef} tabIndex={-1} className="modal-box max-w-lg rounded-box bg-base-100 outline-none">
+      <div ref={boxRef} tabIndex={-1} className="modal-box relative max-w-lg rounded-box bg-base-100 outline-none">
         <Button
           size="sm"
           shape="circle"

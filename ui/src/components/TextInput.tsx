@@ -59,7 +59,8 @@ export function TextInput({
 
   const field = (
     <div className={['w-full', className].filter(Boolean).join(' ')}>
-      {/* A flex box of exactly the field's height, so the icon centres on the field itself. */}
+      {/* A box of exactly the field's height; the icon spans it and centres itself (no transforms:
+          the shipped engine predates the standalone translate property). */}
       <div className="relative flex w-full">
         <input
           className={inputClassName}
@@ -70,7 +71,7 @@ export function TextInput({
         />
         {icon && (
           <span
-            className={`pointer-events-none absolute top-1/2 z-10 flex -translate-y-1/2 items-center ${iconOnLeft ? 'left-3' : 'right-3'}`}
+            className={`pointer-events-none absolute inset-y-0 z-10 flex items-center ${iconOnLeft ? 'left-3' : 'right-3'}`}
           >
             {icon}
           </span>
