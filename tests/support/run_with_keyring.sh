@@ -20,20 +20,6 @@ trap 'rm -rf "$scratch"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 mkdir -m 700 "$scratch/config" "$scratch/data" "$scratch/run"
-cat > "$scratch/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
 
 export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run"
 # The child shell starts the keyring (when asked), waits until it owns its bus name, then becomes
@@ -50,4 +36,4 @@ if [ "$0" = yes ]; then
   done
 fi
 exec "$@"'
-dbus-run-session --config-file="$scratch/bus.conf" -- sh -c "$exec_on_bus" "$with_keyring" "$@"
+dbus-run-session --config-file="$(dirname "$0")/dbus/test-session-bus.conf" -- sh -c "$exec_on_bus" "$with_keyring" "$@"

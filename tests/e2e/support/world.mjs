@@ -11,6 +11,9 @@ import { AccountServer } from './account_server.mjs';
 import { appBinary, buildConfig, fakeAccountServerBinary, repoRoot } from './build.mjs';
 import { ChildProcess, run, waitUntil } from './processes.mjs';
 
+// The private session bus's configuration, shared with the C++ keyring tests.
+const busConfigFile = path.join(repoRoot, 'tests/support/dbus/test-session-bus.conf');
+
 const keyringPassword = 'throwaway-e2e-password';
 const python = '/usr/bin/python3'; // the distribution's python has the D-Bus bindings
 
@@ -115,9 +118,12 @@ class World {
 
   // A session bus that starts nothing by itself: every service on it is one that the test started.
   async startBus() {
-    const config = path.join(this.root, 'bus.conf');
-    writeFileSync(config, busConfig(path.join(this.dirs.runtime, 'bus')));
-    const bus = this.spawn('dbus-daemon', [`--config-file=${config}`, '--nofork', '--print-address=1']);
+    const bus = this.spawn('dbus-daemon', [
+      `--config-file=${busConfigFile}`,
+      `--address=unix:path=${path.join(this.dirs.runtime, 'bus')}`,
+      '--nofork',
+      '--print-address=1',
+    ]);
     await bus.waitForOutput((stdout) => stdout.includes('\n'));
     this.busAddress = bus.stdout.split('\n')[0].trim();
   }
@@ -196,22 +202,6 @@ class World {
 
 function readLines(file) {
   return existsSync(file) ? readFileSync(file, 'utf8').split('\n').filter(Boolean) : [];
-}
-
-function busConfig(socket) {
-  return `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=${socket}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-`;
 }
 
 function appEnv(env) {
