@@ -12,8 +12,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-test"
 logs="$build/test-logs"
 
-api_port=47811
-website_port=47812
+api_port=${LUMAQUILL_TEST_API_PORT:-47811}
+website_port=${LUMAQUILL_TEST_WEBSITE_PORT:-47812}
 reminder_minute_ms=1000
 
 passed=0

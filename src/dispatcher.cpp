@@ -1,18 +1,13 @@
 #include "dispatcher.h"
 
-#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string_view>
-#include <typeinfo>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "commands/account.h"
 #include "commands/arguments.h"
+#include "commands/command_row.h"
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
@@ -22,71 +17,14 @@ namespace lumaquill {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using commands::Answer;
 using commands::Arguments;
-
-// What a command hands back before it is written as text.
-using Answer = Result<Json>;
-
-// One call as a command row sees it: its decoded-on-demand arguments and the shared state.
-struct Call {
-  const Arguments& args;
-  const ManagedState& state;
-
-  template <typename T>
-  Result<std::shared_ptr<T>> shared() const {
-    auto value = state.get<T>();
-    if (value == nullptr) return Error{std::string("shared state missing: ") + typeid(T).name()};
-    return value;
-  }
-};
-
-// The first failure among decoded values, in the order given: every row decodes all its state and
-// arguments first, so nothing is locked or changed when one of them fails.
-template <typename... T>
-std::optional<Error> first_error(const Result<T>&... decoded) {
-  std::optional<Error> failure;
-  const auto note = [&](const auto& result) {
-    if (!failure && !result) failure = result.error();
-  };
-  (note(decoded), ...);
-  return failure;
-}
-
-// Values as JSON, records in their own member order (found by argument-dependent lookup).
-template <typename T>
-Json as_json(const T& record);
-Json as_json(bool value);
-template <typename T>
-Json as_json(const std::vector<T>& values);
-template <typename T>
-Json as_json(const std::optional<T>& value);
-
-template <typename T>
-Json as_json(const T& record) {
-  return to_json(record);
-}
-Json as_json(bool value) { return value; }
-template <typename T>
-Json as_json(const std::vector<T>& values) {
-  Json array = Json::array();
-  for (const auto& value : values) array.push_back(as_json(value));
-  return array;
-}
-template <typename T>
-Json as_json(const std::optional<T>& value) {
-  return value ? as_json(*value) : Json(nullptr);
-}
-
-template <typename T>
-Answer answered(const Result<T>& result) {
-  if (!result) return result.error();
-  return as_json(*result);
-}
-Answer answered(const Result<void>& result) {
-  if (!result) return result.error();
-  return Json(nullptr);
-}
+using commands::Call;
+using commands::CommandRow;
+using commands::CommandTable;
+using commands::Runs;
+using commands::answered;
+using commands::first_error;
 
 Answer get_words(const Call& call) {
   auto db = call.shared<db::DbState>();
@@ -177,34 +115,40 @@ Answer logout(const Call& call) {
   return answered(commands::logout(**store, **users));
 }
 
-enum class Runs { main_thread, task_runtime };
-
-struct Command {
-  std::string_view name;
-  Answer (*run)(const Call&);
-  Runs runs;
-};
-
 // Task-runtime rows are for commands that wait on the network or the credential store; their
 // arguments are decoded inside the task.
-constexpr std::array commands_table = {
-    Command{"get_words", get_words, Runs::main_thread},
-    Command{"add_word", add_word, Runs::main_thread},
-    Command{"update_word", update_word, Runs::main_thread},
-    Command{"delete_word", delete_word, Runs::main_thread},
-    Command{"get_topics", get_topics, Runs::main_thread},
-    Command{"toggle_topic", toggle_topic, Runs::main_thread},
-    Command{"get_settings", get_settings, Runs::main_thread},
-    Command{"update_settings", update_settings, Runs::main_thread},
-    Command{"get_user_data", get_user_data, Runs::main_thread},
-    Command{"get_pending_update", get_pending_update, Runs::main_thread},
-    Command{"login", login, Runs::task_runtime},
-    Command{"logout", logout, Runs::task_runtime},
+constexpr std::array specified_commands = {
+    CommandRow{"get_words", get_words, Runs::main_thread},
+    CommandRow{"add_word", add_word, Runs::main_thread},
+    CommandRow{"update_word", update_word, Runs::main_thread},
+    CommandRow{"delete_word", delete_word, Runs::main_thread},
+    CommandRow{"get_topics", get_topics, Runs::main_thread},
+    CommandRow{"toggle_topic", toggle_topic, Runs::main_thread},
+    CommandRow{"get_settings", get_settings, Runs::main_thread},
+    CommandRow{"update_settings", update_settings, Runs::main_thread},
+    CommandRow{"get_user_data", get_user_data, Runs::main_thread},
+    CommandRow{"get_pending_update", get_pending_update, Runs::main_thread},
+    CommandRow{"login", login, Runs::task_runtime},
+    CommandRow{"logout", logout, Runs::task_runtime},
 };
+
+// Every capability's table; a name appears in exactly one of them.
+constexpr std::array command_tables = {
+    CommandTable(specified_commands),
+};
+
+const CommandRow* find_command(std::string_view name) {
+  for (const CommandTable table : command_tables) {
+    for (const CommandRow& command : table) {
+      if (command.name == name) return &command;
+    }
+  }
+  return nullptr;
+}
 
 // Decodes, runs and writes one call. Nothing thrown gets past here: a holder that fails inside a
 // lock has poisoned it on the way out, and the caller still receives exactly one answer.
-Result<std::string> answer(const Command& command, const std::string& args_json,
+Result<std::string> answer(const CommandRow& command, const std::string& args_json,
                            const ManagedState& state) {
   try {
     auto args = Arguments::parse(std::string(command.name), args_json);
@@ -221,11 +165,10 @@ Result<std::string> answer(const Command& command, const std::string& args_json,
 
 bool dispatch(const std::string& name, const std::string& args_json, const ManagedState& state,
               AppHandle& app, const Responder& respond) {
-  const auto found = std::find_if(commands_table.begin(), commands_table.end(),
-                                  [&](const Command& command) { return command.name == name; });
-  if (found == commands_table.end()) return false;
+  const CommandRow* found = find_command(name);
+  if (found == nullptr) return false;
 
-  const Command& command = *found;
+  const CommandRow& command = *found;
   if (command.runs == Runs::main_thread) {
     respond(answer(command, args_json, state));
   } else {
