@@ -1,9 +1,13 @@
 #include "setup.h"
 
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "api/api_client.h"
+#include "backup/backup_keeper.h"
+#include "backup/daily_backups.h"
+#include "backup/recovery.h"
 #include "build_config.h"
 #include "db/db_state.h"
 #include "scheduler/notification_scheduler.h"
@@ -19,16 +23,21 @@ namespace lumaquill {
 namespace {
 
 constexpr const char* database_file_name = "lumaquill.db";
+constexpr const char* backups_folder_name = "backups";
 
-Result<std::shared_ptr<db::DbState>> open_database(const std::filesystem::path& data_dir) {
+// `recovery` is set when a damaged file was replaced by a backup.
+Result<std::shared_ptr<db::DbState>> open_database(
+    const std::filesystem::path& data_dir, std::optional<backup::RecoveryNotice>& recovery) {
   if (data_dir.empty()) return Error{"could not resolve the application data directory"};
   std::error_code error;
   std::filesystem::create_directories(data_dir, error);
   if (error) return Error{"could not create " + data_dir.string() + ": " + error.message()};
-  auto connection = db::open(data_dir / database_file_name);
-  if (!connection) return connection.error();
-  if (auto initialised = db::init(*connection); !initialised) return initialised.error();
-  return std::make_shared<db::DbState>(std::move(connection).value());
+  auto opened = backup::open_checked(data_dir / database_file_name, data_dir / backups_folder_name,
+                                     *backup::system_clock());
+  if (!opened) return opened.error();
+  if (auto initialised = db::init(opened->connection); !initialised) return initialised.error();
+  recovery = std::move(opened->recovery);
+  return std::make_shared<db::DbState>(std::move(opened->connection));
 }
 
 }  // namespace
@@ -37,7 +46,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
                    const std::filesystem::path& data_dir) {
   if (auto tray = tray::init(app); !tray) return tray.error();
 
-  auto database = open_database(data_dir);
+  std::optional<backup::RecoveryNotice> recovery;
+  auto database = open_database(data_dir, recovery);
   if (!database) return database.error();
   state.manage(*database);
 
@@ -59,6 +69,12 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
       app, *database, std::chrono::milliseconds(build_config::reminder_minute_ms));
   if (!scheduler) return scheduler.error();
   state.manage(std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value()));
+
+  state.manage(std::make_shared<backup::RecoveryNoticeState>(std::move(recovery)));
+  auto backups = std::make_shared<backup::BackupKeeper>(*database, data_dir / backups_folder_name,
+                                                        backup::system_clock());
+  state.manage(backups);
+  if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 
   // Each task gets its own copy of the client; the copies share one connection pool.
   app->spawn([app, api = *api, token_store, user_state] {

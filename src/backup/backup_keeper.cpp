@@ -1,0 +1,142 @@
+#include "backup/backup_keeper.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "backup/backup_name.h"
+#include "backup/rotation.h"
+
+namespace lumaquill::backup {
+
+namespace {
+
+constexpr std::string_view partial_suffix = ".partial";
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
+                           std::shared_ptr<const Clock> clock, CopyPace pace)
+    : live_(std::move(live)), folder_(std::move(folder)), clock_(std::move(clock)), pace_(pace) {}
+
+Result<std::vector<BackupEntry>> BackupKeeper::list() const {
+  std::vector<BackupEntry> entries;
+  for (const FoundBackup& backup : backups_in(folder_)) {
+    // A copy that cannot even be counted is not offered for a restore.
+    auto words = verified_word_count(backup.file);
+    if (!words) continue;
+    entries.push_back({backup.file.filename().string(), iso_utc(backup.taken), *words});
+  }
+  return entries;
+}
+
+Result<BackupEntry> BackupKeeper::copy() {
+  std::error_code error;
+  std::filesystem::create_directories(folder_, error);
+  if (error)
+    return Error{"no backup was made: could not create " + folder_.string() + ": " +
+                 error.message()};
+
+  const TimePoint taken = std::chrono::floor<std::chrono::seconds>(clock_->now());
+  const std::string name = backup_file_name(taken);
+  const auto target = folder_ / name;
+  auto partial = target;
+  partial += partial_suffix;
+
+  if (auto copied = copy_live_database(*live_, partial, pace_); !copied) {
+    return Error{"no backup was made: " + copied.error().message};
+  }
+  auto words = verified_word_count(partial);
+  if (!words) {
+    std::filesystem::remove(partial, error);
+    return Error{"no backup was made: the copy failed its check: " + words.error().message};
+  }
+  std::filesystem::rename(partial, target, error);
+  if (error) {
+    std::filesystem::remove(partial, error);
+    return Error{"no backup was made: " + error.message()};
+  }
+  return BackupEntry{name, iso_utc(taken), *words};
+}
+
+void BackupKeeper::rotate() {
+  const auto backups = backups_in(folder_);
+  std::vector<TimePoint> times;
+  for (const FoundBackup& backup : backups) times.push_back(backup.taken);
+  const auto doomed = backups_to_delete(times, clock_->now());
+  std::error_code error;
+  for (const FoundBackup& backup : backups) {
+    if (std::find(doomed.begin(), doomed.end(), backup.taken) != doomed.end()) {
+      std::filesystem::remove(backup.file, error);
+    }
+  }
+  for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
+    const std::string name = item.path().filename().string();
+    if (name.ends_with(partial_suffix) && parse_backup_file_name(std::string_view(name).substr(
+                                              0, name.size() - partial_suffix.size()))) {
+      std::filesystem::remove(item.path(), error);
+    }
+  }
+}
+
+Result<BackupEntry> BackupKeeper::back_up_now() {
+  std::lock_guard busy(busy_);
+  auto entry = copy();
+  if (entry) rotate();
+  return entry;
+}
+
+Result<BackupEntry> BackupKeeper::back_up_before(std::string_view change) {
+  auto entry = back_up_now();
+  if (!entry)
+    return Error{"could not back up before " + std::string(change) + ": " + entry.error().message};
+  return entry;
+}
+
+std::chrono::seconds BackupKeeper::time_until_due() const {
+  const auto backups = backups_in(folder_);
+  if (backups.empty()) return std::chrono::seconds(0);
+  const auto left = backups.front().taken + backup_age_limit - clock_->now();
+  return std::max(std::chrono::seconds(0), std::chrono::ceil<std::chrono::seconds>(left));
+}
+
+Result<std::optional<BackupEntry>> BackupKeeper::back_up_if_due() {
+  if (time_until_due() > std::chrono::seconds(0)) return std::optional<BackupEntry>();
+  auto entry = back_up_now();
+  if (!entry) return entry.error();
+  return std::optional<BackupEntry>(std::move(*entry));
+}
+
+Result<void> BackupKeeper::restore(std::string_view file) {
+  if (!parse_backup_file_name(file)) return Error{"not a backup file name: " + quoted(file)};
+
+  std::lock_guard busy(busy_);
+  const auto source = folder_ / file;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(source, error)) {
+    return Error{"there is no backup " + quoted(file) + "; your words are unchanged"};
+  }
+  if (auto sound = verified_word_count(source); !sound) {
+    return Error{"backup " + quoted(file) + " is damaged (" + sound.error().message +
+                 "); your words are unchanged"};
+  }
+  if (auto before = copy(); !before) {
+    return Error{"could not back up before the restore: " + before.error().message +
+                 "; your words are unchanged"};
+  }
+  {
+    auto guard = live_->lock();
+    if (!guard) return guard.error();
+    if (auto restored = restore_into(**guard, source); !restored) {
+      return Error{"the restore failed (" + restored.error().message +
+                   "); your words are unchanged"};
+    }
+  }
+  // After the restore, so that the copy being restored is never the one rotated away first.
+  rotate();
+  return {};
+}
+
+}  // namespace lumaquill::backup

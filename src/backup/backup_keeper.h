@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "backup/backup_entry.h"
+#include "backup/clock.h"
+#include "backup/database_copy.h"
+#include "db/db_state.h"
+#include "result.h"
+
+namespace lumaquill::backup {
+
+// The backup copies of the live database in one folder (<data folder>/backups): making them,
+// rotating them, listing them and restoring one. Copies and restores run one at a time (a copy
+// waits for the one before it); each takes the DbState lock only in short steps, except the
+// restore itself, which replaces the content in one hold. Any thread; the operations block for
+// the length of a copy, so callers run them off the main thread. No lock is held on return.
+class BackupKeeper {
+ public:
+  static constexpr std::chrono::hours backup_age_limit{24};
+
+  BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
+               std::shared_ptr<const Clock> clock, CopyPace pace = {});
+
+  // The copies in the folder that can be read, newest first. A missing folder is an empty list.
+  Result<std::vector<BackupEntry>> list() const;
+
+  // A new copy, checked with PRAGMA integrity_check before it counts, then rotation. Fails with
+  // a text that says no backup was made; a partial copy is removed and nothing else changes.
+  Result<BackupEntry> back_up_now();
+
+  // The copy to take before a change that replaces words, such as an import; `change` names it
+  // for the error ("the import"). The caller goes ahead only on success.
+  Result<BackupEntry> back_up_before(std::string_view change);
+
+  // A copy when the newest is older than backup_age_limit or there is none; nullopt otherwise.
+  Result<std::optional<BackupEntry>> back_up_if_due();
+
+  // How long until a copy is due again; zero when one is due now.
+  std::chrono::seconds time_until_due() const;
+
+  // Replaces the live database's content with the backup `file`, a bare file name as list()
+  // gives it; anything else is refused by name. The backup is checked first, and a copy of the
+  // current content is taken before it is replaced; on any failure the live database is
+  // unchanged.
+  Result<void> restore(std::string_view file);
+
+ private:
+  // The copy itself; busy_ held.
+  Result<BackupEntry> copy();
+  // Deletes what the rotation does not keep and leftovers of interrupted copies; busy_ held.
+  void rotate();
+
+  std::shared_ptr<db::DbState> live_;
+  std::filesystem::path folder_;
+  std::shared_ptr<const Clock> clock_;
+  CopyPace pace_;
+  std::mutex busy_;
+};
+
+}  // namespace lumaquill::backup

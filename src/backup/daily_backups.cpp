@@ -1,0 +1,36 @@
+#include "backup/daily_backups.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+namespace lumaquill::backup {
+
+namespace {
+
+constexpr std::chrono::seconds longest_sleep = std::chrono::hours(1);
+constexpr std::chrono::seconds retry_after_failure = std::chrono::minutes(10);
+
+void keep_backing_up(const std::shared_ptr<BackupKeeper>& keeper) noexcept {
+  for (;;) {
+    const auto made = keeper->back_up_if_due();
+    const auto wait =
+        made ? std::clamp(keeper->time_until_due(), std::chrono::seconds(1), longest_sleep)
+             : retry_after_failure;
+    std::this_thread::sleep_for(wait);
+  }
+}
+
+}  // namespace
+
+Result<void> start_daily_backups(std::shared_ptr<BackupKeeper> keeper) {
+  try {
+    std::thread([keeper = std::move(keeper)] { keep_backing_up(keeper); }).detach();
+  } catch (const std::system_error&) {
+    return Error{"failed to spawn thread"};
+  }
+  return {};
+}
+
+}  // namespace lumaquill::backup
