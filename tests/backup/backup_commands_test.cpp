@@ -1,0 +1,84 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "backup/backup_keeper.h"
+#include "backup/recovery.h"
+#include "backup_fixture.h"
+#include "dispatcher.h"
+#include "fake_app_handle.h"
+#include "scheduler/notification_scheduler.h"
+
+namespace lumaquill::backup {
+namespace {
+
+using namespace std::chrono;
+using json = nlohmann::ordered_json;
+using testing::FakeClock;
+using testing::some_morning;
+using testing::TestDatabase;
+
+class BackupCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_.manage(db_);
+    state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
+    state_.manage(
+        std::make_shared<BackupKeeper>(db_, store_.file().parent_path() / "backups", clock_));
+    state_.manage(std::make_shared<RecoveryNoticeState>(
+        RecoveryNotice{{"lumaquill-20261212T060434Z.db", "2026-12-12T06:04:34Z", 0}, "/data/x"}));
+  }
+
+  // The answer of one call: the JSON result, or the error text as a JSON string.
+  json call(const std::string& name, const std::string& args = "") {
+    std::optional<Result<std::string>> answer;
+    EXPECT_TRUE(dispatch(name, args, state_, app_, [&](Result<std::string> a) { answer = a; }));
+    if (!answer) return "no answer";
+    return answer->ok() ? json::parse(**answer) : json(answer->error().message);
+  }
+
+  TestDatabase store_;
+  std::shared_ptr<db::DbState> db_ = store_.start_shared();
+  std::shared_ptr<scheduler::WakeChannel> channel_ = std::make_shared<scheduler::WakeChannel>();
+  std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(some_morning);
+  ManagedState state_;
+  testing::FakeAppHandle app_;
+};
+
+TEST_F(BackupCommands, BackUpListAndRestoreThroughTheDispatcher) {
+  call("add_word", R"({"word":"one","meaning":"1","topic":"t"})");
+  const json made = call("back_up_now");
+  EXPECT_EQ(made, json::parse(R"({"file":"lumaquill-20261213T060434Z.db",
+                                  "created_at":"2026-12-13T06:04:34Z","words":1})"));
+  EXPECT_EQ(made.begin().key(), "file");  // the record's own member order
+  EXPECT_EQ(call("list_backups"), json::array({made}));
+
+  call("add_word", R"({"word":"two","meaning":"2","topic":"t"})");
+  clock_->advance(minutes(1));
+  EXPECT_EQ(call("restore_backup", R"({"file":"lumaquill-20261213T060434Z.db"})"), nullptr);
+  EXPECT_EQ(
+      call("get_words", R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc"}})")
+          .size(),
+      1u);
+  EXPECT_EQ(channel_->pending(), 1u);  // the scheduler rereads the restored settings
+  EXPECT_EQ(call("list_backups").size(), 2u);
+}
+
+TEST_F(BackupCommands, RestoreRefusesPathsByNameAndWithoutAFileArgument) {
+  EXPECT_EQ(call("restore_backup", R"({"file":"../lumaquill.db"})"),
+            "not a backup file name: \"../lumaquill.db\"");
+  EXPECT_THAT(call("restore_backup", "{}").get<std::string>(), ::testing::HasSubstr("file"));
+  EXPECT_EQ(channel_->pending(), 0u);
+}
+
+TEST_F(BackupCommands, RecoveryNoticeIsGivenOnce) {
+  EXPECT_EQ(
+      call("take_recovery_notice"),
+      json::parse(R"({"file":"lumaquill-20261212T060434Z.db","created_at":"2026-12-12T06:04:34Z",
+                            "words":0,"damaged_file":"/data/x"})"));
+  EXPECT_EQ(call("take_recovery_notice"), nullptr);
+}
+
+}  // namespace
+}  // namespace lumaquill::backup
