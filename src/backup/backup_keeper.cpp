@@ -21,11 +21,28 @@ BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::p
                            std::shared_ptr<const Clock> clock, CopyPace pace)
     : live_(std::move(live)), folder_(std::move(folder)), clock_(std::move(clock)), pace_(pace) {}
 
+std::int64_t BackupKeeper::remembered_count(const std::string& file, std::int64_t words) const {
+  std::lock_guard lock(counts_mutex_);
+  counts_[file] = words;
+  return words;
+}
+
+std::optional<std::int64_t> BackupKeeper::count_of(const std::filesystem::path& file) const {
+  const std::string name = file.filename().string();
+  {
+    std::lock_guard lock(counts_mutex_);
+    if (const auto known = counts_.find(name); known != counts_.end()) return known->second;
+  }
+  auto words = verified_word_count(file);
+  if (!words) return std::nullopt;
+  return remembered_count(name, *words);
+}
+
 Result<std::vector<BackupEntry>> BackupKeeper::list() const {
   std::vector<BackupEntry> entries;
   for (const FoundBackup& backup : backups_in(folder_)) {
-    // A copy that cannot even be counted is not offered for a restore.
-    auto words = verified_word_count(backup.file);
+    // A copy that cannot even be checked is not offered for a restore.
+    const auto words = count_of(backup.file);
     if (!words) continue;
     entries.push_back({backup.file.filename().string(), iso_utc(backup.taken), *words});
   }
@@ -58,7 +75,7 @@ Result<BackupEntry> BackupKeeper::copy() {
     std::filesystem::remove(partial, error);
     return Error{"no backup was made: " + error.message()};
   }
-  return BackupEntry{name, iso_utc(taken), *words};
+  return BackupEntry{name, iso_utc(taken), remembered_count(name, *words)};
 }
 
 void BackupKeeper::rotate() {

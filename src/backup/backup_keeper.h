@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,11 +59,18 @@ class BackupKeeper {
   // Deletes what the rotation does not keep and leftovers of interrupted copies; busy_ held.
   void rotate();
 
+  // The word count of a backup file, counted once: a file's content never changes under its
+  // name except by a copy, which records its own count.
+  std::int64_t remembered_count(const std::string& file, std::int64_t words) const;
+  std::optional<std::int64_t> count_of(const std::filesystem::path& file) const;
+
   std::shared_ptr<db::DbState> live_;
   std::filesystem::path folder_;
   std::shared_ptr<const Clock> clock_;
   CopyPace pace_;
   std::mutex busy_;
+  mutable std::mutex counts_mutex_;
+  mutable std::map<std::string, std::int64_t> counts_;  // guarded by counts_mutex_
 };
 
 }  // namespace lumaquill::backup
