@@ -1,5 +1,6 @@
 import { BrowserRouter, Route, Routes } from 'react-router';
 import { ToastContainer } from 'react-toastify/unstyled';
+import { RecoveryWatcher } from './components/RecoveryWatcher';
 import { UpdateWatcher } from './components/UpdateWatcher';
 import { AppProvider } from './context/AppProvider';
 import { AppLayout } from './layouts/AppLayout';
@@ -22,6 +23,7 @@ export function App() {
         </Routes>
       </BrowserRouter>
       <UpdateWatcher />
+      <RecoveryWatcher />
       <ToastContainer position="bottom-right" theme="dark" autoClose={3500} pauseOnHover pauseOnFocusLoss />
     </AppProvider>
   );

@@ -106,3 +106,23 @@ export const focusWindow = (label: string): Promise<void> => invoke('window:focu
 export const createWindow = (options: WindowOptions): Promise<void> => invoke('window:create', { ...options });
 
 export const closeCurrentWindow = (): Promise<void> => invoke('window:close', {});
+
+// Backups of the vocabulary database.
+
+export interface BackupEntry {
+  file: string;
+  created_at: string;
+  words: number;
+}
+
+export interface RecoveryNotice extends BackupEntry {
+  damaged_file: string;
+}
+
+export const listBackups = (): Promise<BackupEntry[]> => invoke('list_backups');
+
+export const backUpNow = (): Promise<BackupEntry> => invoke('back_up_now');
+
+export const restoreBackup = (file: string): Promise<void> => invoke('restore_backup', { file });
+
+export const takeRecoveryNotice = (): Promise<RecoveryNotice | null> => invoke('take_recovery_notice');

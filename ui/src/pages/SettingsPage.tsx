@@ -1,6 +1,7 @@
 import { useEffect, useState, type SubmitEvent } from 'react';
 import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
+import { BackupSection } from '../components/BackupSection';
 import { Button, buttonClassName } from '../components/Button';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
@@ -16,6 +17,7 @@ export function SettingsPage() {
   const [active, setActive] = useState(false);
   const [loading, setLoading] = useState(true);
   const [saved, setSaved] = useState(false);
+  const [restores, setRestores] = useState(0);
 
   useEffect(() => {
     getSettings()
@@ -27,7 +29,7 @@ export function SettingsPage() {
         (error: unknown) => console.error('Failed to load settings:', error),
       )
       .finally(() => setLoading(false));
-  }, []);
+  }, [restores]);
 
   const handleSubmit = async (event: SubmitEvent<HTMLFormElement>) => {
     event.preventDefault();
@@ -109,6 +111,8 @@ export function SettingsPage() {
           </form>
         </div>
       </section>
+
+      <BackupSection onRestored={() => setRestores((count) => count + 1)} />
 
       <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
     </div>
