@@ -56,7 +56,12 @@ Result<BackupEntry> BackupKeeper::copy() {
     return Error{"no backup was made: could not create " + folder_.string() + ": " +
                  error.message()};
 
-  const TimePoint taken = std::chrono::floor<std::chrono::seconds>(clock_->now());
+  // A copy never replaces another, least of all the one a restore is about to read: a second
+  // copy within the same second takes the next free second's name.
+  TimePoint taken = std::chrono::floor<std::chrono::seconds>(clock_->now());
+  while (std::filesystem::exists(folder_ / backup_file_name(taken), error)) {
+    taken += std::chrono::seconds(1);
+  }
   const std::string name = backup_file_name(taken);
   const auto target = folder_ / name;
   auto partial = target;

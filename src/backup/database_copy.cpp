@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -118,7 +119,12 @@ Result<void> check_integrity(db::Connection& connection, const char* pragma) {
   if (!*row) return Error{"no answer from the integrity check"};
   auto verdict = statement->text(0);
   if (!verdict) return verdict.error();
-  if (*verdict != "ok") return Error{*verdict};
+  // SQLite heads its report with "*** in database main ***" on a line of its own; one line reads
+  // better inside a longer message.
+  if (*verdict != "ok") {
+    std::replace(verdict->begin(), verdict->end(), '\n', ' ');
+    return Error{*verdict};
+  }
   return {};
 }
 

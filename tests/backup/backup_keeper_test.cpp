@@ -129,6 +129,22 @@ TEST_F(BackupKeeperTest, RestoreReplacesTheContentOfTheSameConnection) {
   EXPECT_EQ(live_words(), 11);
 }
 
+TEST_F(BackupKeeperTest, RestoreOfACopyFromTheSameSecondRestoresThatCopy) {
+  add_live_words(1);
+  const auto saved = keeper_.back_up_now();
+  ASSERT_TRUE(saved.ok());
+  add_live_words(1, 100);
+
+  // The copy taken before the restore falls in the same second and must not replace it.
+  ASSERT_TRUE(keeper_.restore(saved->file).ok());
+
+  EXPECT_EQ(live_words(), 1);
+  const auto entries = *keeper_.list();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].created_at, "2026-12-13T06:04:35Z");
+  EXPECT_EQ(entries[0].words, 2);
+}
+
 TEST_F(BackupKeeperTest, RefusesEverythingButABackupNameAndChangesNothing) {
   add_live_words(4);
   ASSERT_TRUE(keeper_.back_up_now().ok());
