@@ -182,6 +182,24 @@ TEST_F(BackupKeeperTest, MissingOrDamagedBackupLeavesTheLiveDatabaseUntouched) {
   EXPECT_EQ(files_in_folder(), before);
 }
 
+TEST_F(BackupKeeperTest, BackupBeforeAChangeNamesTheChangeWhenItFails) {
+  add_live_words(2);
+  auto made = keeper_.back_up_before("the import");
+  ASSERT_TRUE(made.ok()) << made.error().message;
+  EXPECT_EQ(made->words, 2);
+
+  // A plain file where the backups folder should be.
+  const auto blocked = store_.file().parent_path() / "blocked";
+  std::ofstream(blocked) << "x";
+  BackupKeeper nowhere{db_, blocked / "backups", clock_};
+  const auto failed = nowhere.back_up_before("the import");
+  ASSERT_FALSE(failed.ok());
+  EXPECT_THAT(failed.error().message,
+              ::testing::StartsWith("could not back up before the import: no backup was made: "
+                                    "could not create " +
+                                    (blocked / "backups").string()));
+}
+
 // Mounts a small tmpfs on `dir` in a mount namespace of this test process only.
 bool mount_tiny_disk(const std::filesystem::path& dir, const char* size) {
   std::filesystem::create_directories(dir);
