@@ -12,14 +12,20 @@ namespace {
 constexpr std::chrono::seconds longest_sleep = std::chrono::hours(1);
 constexpr std::chrono::seconds retry_after_failure = std::chrono::minutes(10);
 
-void keep_backing_up(const std::shared_ptr<BackupKeeper>& keeper) noexcept {
-  for (;;) {
-    const auto made = keeper->back_up_if_due();
-    const auto wait =
-        made ? std::clamp(keeper->time_until_due(), std::chrono::seconds(1), longest_sleep)
-             : retry_after_failure;
-    std::this_thread::sleep_for(wait);
+// One look: a copy if one is due, and how long to sleep after it.
+std::chrono::seconds look(BackupKeeper& keeper) {
+  // Nothing thrown leaves the thread; a failure of any kind is tried again later.
+  try {
+    if (keeper.back_up_if_due()) {
+      return std::clamp(keeper.time_until_due(), std::chrono::seconds(1), longest_sleep);
+    }
+  } catch (...) {
   }
+  return retry_after_failure;
+}
+
+void keep_backing_up(const std::shared_ptr<BackupKeeper>& keeper) noexcept {
+  for (;;) std::this_thread::sleep_for(look(*keeper));
 }
 
 }  // namespace
