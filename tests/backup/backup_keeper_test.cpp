@@ -8,6 +8,7 @@
 
 #include "backup/backup_keeper.h"
 #include "backup/backup_name.h"
+#include "backup/daily_backups.h"
 #include "backup_fixture.h"
 
 namespace lumaquill::backup {
@@ -80,6 +81,20 @@ TEST_F(BackupKeeperTest, BacksUpWhenNoneExistsOrTheNewestIsADayOld) {
   ASSERT_TRUE(made.ok() && made->has_value());
   EXPECT_EQ((*made)->created_at, "2026-12-14T06:04:34Z");
   EXPECT_EQ(keeper_.list()->size(), 2u);
+}
+
+TEST_F(BackupKeeperTest, TheBackupThreadBacksUpAtOnceWhenNoneExists) {
+  add_live_words(7);
+  auto keeper = std::make_shared<BackupKeeper>(db_, folder_, clock_);
+  ASSERT_TRUE(start_daily_backups(keeper).ok());
+  // The thread looks again only after an hour; it outlives the test without touching anything.
+  const auto deadline = steady_clock::now() + seconds(10);
+  while (keeper->list()->empty() && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  ASSERT_EQ(keeper->list()->size(), 1u);
+  EXPECT_EQ(keeper->list()->front().words, 7);
+  EXPECT_EQ(keeper->time_until_due(), hours(24));
 }
 
 TEST_F(BackupKeeperTest, RotatesAfterEachCopy) {
