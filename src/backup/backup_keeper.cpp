@@ -52,9 +52,10 @@ Result<std::vector<BackupEntry>> BackupKeeper::list() const {
 Result<BackupEntry> BackupKeeper::copy() {
   std::error_code error;
   std::filesystem::create_directories(folder_, error);
-  if (error)
+  if (error) {
     return Error{"no backup was made: could not create " + folder_.string() + ": " +
                  error.message()};
+  }
 
   // A copy never replaces another, least of all the one a restore is about to read: a second
   // copy within the same second takes the next free second's name.

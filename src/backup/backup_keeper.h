@@ -30,7 +30,8 @@ class BackupKeeper {
   BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
                std::shared_ptr<const Clock> clock, CopyPace pace = {});
 
-  // The copies in the folder that can be read, newest first. A missing folder is an empty list.
+  // The copies in the folder that pass PRAGMA integrity_check (each file is checked and counted
+  // once per run), newest first. A missing folder is an empty list.
   Result<std::vector<BackupEntry>> list() const;
 
   // A new copy, checked with PRAGMA integrity_check before it counts, then rotation. Fails with
