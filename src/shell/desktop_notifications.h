@@ -46,12 +46,14 @@ class DesktopNotifications : public QObject {
   void forget_closed(uint id, uint reason);
 
  private:
+  struct Offered {
+    Action action;
+    FollowUp follow_up;
+  };
   struct Notification {
     QString title;
     QString body;
-    // Set for a notification with an action.
-    std::optional<Action> action;
-    std::optional<FollowUp> follow_up;
+    std::optional<Offered> offered = std::nullopt;  // for a notification with an action
   };
 
   // The rest runs on the object's thread, so the capability cache needs no lock.
@@ -71,11 +73,7 @@ class DesktopNotifications : public QObject {
   bool actions_ = false;
   std::vector<Notification> waiting_for_capabilities_;
   // Notifications shown with an action, by the server's id, until it reports the action or closes.
-  struct Offer {
-    QString action_key;
-    FollowUp follow_up;
-  };
-  std::map<uint, Offer> offers_;
+  std::map<uint, Offered> offers_;
   bool listening_ = false;
 };
 

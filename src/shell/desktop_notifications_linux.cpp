@@ -58,7 +58,7 @@ void DesktopNotifications::show_with_action(const QString& title, const QString&
                                             const Action& action, const FollowUp& follow_up) {
   QMetaObject::invokeMethod(
       this,
-      [this, notification = Notification{title, body, action, follow_up}]() mutable {
+      [this, notification = Notification{title, body, Offered{action, follow_up}}]() mutable {
         send_when_ready(std::move(notification));
       },
       Qt::QueuedConnection);
@@ -112,7 +112,7 @@ QDBusMessage DesktopNotifications::notify_message(const QString& title, const QS
 }
 
 void DesktopNotifications::send(const Notification& notification) {
-  if (notification.action) {
+  if (notification.offered) {
     send_with_action(notification);
     return;
   }
@@ -122,20 +122,20 @@ void DesktopNotifications::send(const Notification& notification) {
 
 void DesktopNotifications::send_with_action(const Notification& notification) {
   if (!actions_) {
-    send(Notification{notification.follow_up->title, notification.follow_up->body, {}, {}});
+    const auto& follow_up = notification.offered->follow_up;
+    send(Notification{follow_up.title, follow_up.body});
     return;
   }
   listen_for_actions();
   const auto call = QDBusConnection::sessionBus().asyncCall(
       notify_message(notification.title, notification.body,
-                     {notification.action->key, notification.action->label}));
+                     {notification.offered->action.key, notification.offered->action.label}));
   auto* watcher = new QDBusPendingCallWatcher(call, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, offer = Offer{notification.action->key, *notification.follow_up}](
-              QDBusPendingCallWatcher* reply) {
+          [this, offered = *notification.offered](QDBusPendingCallWatcher* reply) {
             reply->deleteLater();
             const QDBusPendingReply<uint> id = *reply;
-            if (!id.isError()) offers_.insert_or_assign(id.value(), offer);
+            if (!id.isError()) offers_.insert_or_assign(id.value(), offered);
           });
 }
 
@@ -152,10 +152,10 @@ void DesktopNotifications::listen_for_actions() {
 void DesktopNotifications::take_action(uint id, const QString& action_key) {
   const auto offer = offers_.find(id);
   if (offer == offers_.end()) return;
-  if (action_key != offer->second.action_key && action_key != QStringLiteral("default")) return;
+  if (action_key != offer->second.action.key && action_key != QStringLiteral("default")) return;
   const FollowUp follow_up = offer->second.follow_up;
   offers_.erase(offer);
-  send(Notification{follow_up.title, follow_up.body, {}, {}});
+  send(Notification{follow_up.title, follow_up.body});
 }
 
 void DesktopNotifications::forget_closed(uint id, uint /*reason*/) { offers_.erase(id); }

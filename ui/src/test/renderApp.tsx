@@ -4,12 +4,15 @@ import { installFakeBridge, type Handler } from './fakeBridge';
 
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
- * in and no update is pending unless the handlers say otherwise.
+ * in, no update is pending and the reminder options are the defaults unless
+ * the handlers say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
     get_user_data: () => null,
     get_pending_update: () => null,
+    get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
+    update_reminder_options: () => null,
     ...handlers,
   });
   window.history.pushState({}, '', path);

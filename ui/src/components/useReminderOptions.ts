@@ -1,0 +1,35 @@
+import { useCallback, useEffect, useState } from 'react';
+import { getReminderOptions, updateReminderOptions, type ReminderOptions } from '../lib/bridge';
+
+export const DEFAULT_REMINDER_OPTIONS: ReminderOptions = { mode: 'show', pick: 'uniform', quiet_hours: null };
+
+export interface ReminderOptionsState {
+  options: ReminderOptions;
+  setOptions: (options: ReminderOptions) => void;
+  /** Saves the options shown; does nothing when they could not be read, so stored ones are never overwritten blind. */
+  save: () => Promise<void>;
+}
+
+/** The reminder options of the Settings page, read once and saved with the page's other settings. */
+export function useReminderOptions(): ReminderOptionsState {
+  const [options, setOptions] = useState<ReminderOptions>(DEFAULT_REMINDER_OPTIONS);
+  const [loaded, setLoaded] = useState(false);
+
+  useEffect(() => {
+    getReminderOptions().then(
+      (stored) => {
+        setOptions(stored);
+        setLoaded(true);
+      },
+      (error: unknown) => console.error('Failed to load reminder options:', error),
+    );
+  }, []);
+
+  const save = useCallback(async () => {
+    if (loaded) {
+      await updateReminderOptions(options);
+    }
+  }, [loaded, options]);
+
+  return { options, setOptions, save };
+}
