@@ -6,7 +6,6 @@
 #include "api/api_client.h"
 #include "build_config.h"
 #include "db/db_state.h"
-#include "reminders/options_store.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
@@ -42,7 +41,6 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto database = open_database(data_dir);
   if (!database) return database.error();
   state.manage(*database);
-  if (auto options = reminders::prepare_options_store(**database); !options) return options.error();
   state.manage(std::make_shared<reminders::ReminderDisplay>(app));
 
   auto user_state = std::make_shared<user::UserState>();

@@ -22,9 +22,7 @@ Result<std::optional<QuietHours>> quiet_hours_from(const std::optional<std::stri
   return std::optional<QuietHours>(hours);
 }
 
-}  // namespace
-
-Result<void> init_options_store(db::Connection& connection) {
+Result<void> create_table(db::Connection& connection) {
   auto statement = db::Statement::prepare(connection,
                                           "CREATE TABLE IF NOT EXISTS reminder_options (\n"
                                           "    id INTEGER PRIMARY KEY,\n"
@@ -37,13 +35,19 @@ Result<void> init_options_store(db::Connection& connection) {
   return statement->run();
 }
 
-Result<void> prepare_options_store(db::DbState& db) {
-  auto connection = db.lock();
-  if (!connection) return connection.error();
-  return init_options_store(**connection);
+Result<bool> table_exists(db::Connection& connection) {
+  auto statement = db::Statement::prepare(
+      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'reminder_options'");
+  if (!statement) return statement.error();
+  return statement->step();
 }
 
+}  // namespace
+
 Result<ReminderOptions> read_options(db::Connection& connection) {
+  const auto exists = table_exists(connection);
+  if (!exists) return exists.error();
+  if (!*exists) return ReminderOptions{};
   auto statement = db::Statement::prepare(
       connection, "SELECT mode, pick, quiet_start, quiet_end FROM reminder_options WHERE id = 1");
   if (!statement) return statement.error();
@@ -68,6 +72,7 @@ Result<ReminderOptions> read_options(db::Connection& connection) {
 }
 
 Result<void> write_options(db::Connection& connection, const ReminderOptions& options) {
+  if (auto created = create_table(connection); !created) return created;
   const std::string mode(mode_name(options.mode));
   const std::string pick(pick_name(options.pick));
   if (!options.quiet_hours) {

@@ -26,12 +26,10 @@ using testing::query_rows;
 
 constexpr const char* defaults = R"({"mode":"show","pick":"uniform","quiet_hours":null})";
 
-// The shared state as start-up registers it, with the options table created as at every start.
+// The shared state as start-up registers it.
 class ReminderCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto connection = db_->lock();
-    ASSERT_TRUE(init_options_store(**connection));
     state_.manage(db_);
     state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
     state_.manage(std::make_shared<ReminderDisplay>(app_));
@@ -86,7 +84,6 @@ TEST_F(ReminderCommands, SavedOptionsWakeTheSchedulerAndSurviveARestart) {
   EXPECT_EQ(ok("get_reminder_options"), saved);
 
   auto restarted = store_.start();
-  ASSERT_TRUE(init_options_store(restarted));
   auto read = read_options(restarted);
   ASSERT_TRUE(read);
   EXPECT_EQ(to_json(*read).dump(), saved);

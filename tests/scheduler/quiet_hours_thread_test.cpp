@@ -90,7 +90,6 @@ class QuietHoursThread : public ::testing::Test {
       auto connection = db_->lock();
       ASSERT_TRUE(db::add_word(**connection, "perro", "dog", "animals"));
       ASSERT_TRUE(db::toggle_topic(**connection, "animals"));
-      ASSERT_TRUE(reminders::init_options_store(**connection));
       ASSERT_TRUE(reminders::write_options(
           **connection, reminders::ReminderOptions{reminders::Mode::show, reminders::Pick::uniform,
                                                    quiet_hours}));
