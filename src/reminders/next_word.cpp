@@ -21,12 +21,7 @@ Result<std::optional<models::Word>> least_shown_word(db::Connection& connection)
       "ORDER BY RANDOM()\n"
       "LIMIT 1");
   if (!statement) return statement.error();
-  auto row = statement->step();
-  if (!row) return row.error();
-  if (!*row) return std::optional<models::Word>();
-  auto word = db::read_word(*statement);
-  if (!word) return word.error();
-  return std::optional<models::Word>(std::move(*word));
+  return db::read_first_word(*statement);
 }
 
 }  // namespace

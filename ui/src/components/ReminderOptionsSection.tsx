@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type Ref } from 'react';
 import type { QuietHours, ReminderMode, ReminderPick } from '../lib/bridge';
 import { Toggle } from './Toggle';
 import type { ReminderOptionsState } from './useReminderOptions';
@@ -52,6 +52,32 @@ function RadioGroup<T extends string>({
   );
 }
 
+function TimeField({
+  label,
+  value,
+  onChange,
+  ref,
+}: {
+  label: string;
+  value: string;
+  onChange: (value: string) => void;
+  ref?: Ref<HTMLInputElement>;
+}) {
+  return (
+    <label className="flex items-center gap-2">
+      <span>{label}</span>
+      <input
+        ref={ref}
+        type="time"
+        className="input input-sm w-32"
+        required
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </label>
+  );
+}
+
 /** "Reminders" on the Settings page: style, which words, quiet hours. Lives inside the page's form. */
 export function ReminderOptionsSection({ options, setOptions }: Omit<ReminderOptionsState, 'save'>) {
   const quiet = options.quiet_hours;
@@ -90,27 +116,13 @@ export function ReminderOptionsSection({ options, setOptions }: Omit<ReminderOpt
         />
         {quiet && (
           <div className="flex items-center gap-3">
-            <label className="flex items-center gap-2">
-              <span>From</span>
-              <input
-                type="time"
-                className="input input-sm w-32"
-                required
-                value={quiet.start}
-                onChange={(event) => setQuiet({ ...quiet, start: event.target.value })}
-              />
-            </label>
-            <label className="flex items-center gap-2">
-              <span>to</span>
-              <input
-                ref={endField}
-                type="time"
-                className="input input-sm w-32"
-                required
-                value={quiet.end}
-                onChange={(event) => setQuiet({ ...quiet, end: event.target.value })}
-              />
-            </label>
+            <TimeField label="From" value={quiet.start} onChange={(start) => setQuiet({ ...quiet, start })} />
+            <TimeField
+              ref={endField}
+              label="to"
+              value={quiet.end}
+              onChange={(end) => setQuiet({ ...quiet, end })}
+            />
           </div>
         )}
       </fieldset>
