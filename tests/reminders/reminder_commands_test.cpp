@@ -97,6 +97,19 @@ TEST_F(ReminderCommands, SavedOptionsWakeTheSchedulerAndSurviveARestart) {
             (std::vector<std::vector<std::string>>{{"1", "60", "0"}}));
 }
 
+// Only another program could store such a row; the command says so rather than guess.
+TEST_F(ReminderCommands, ARowNoCommandWroteIsReported) {
+  ASSERT_EQ(ok("update_reminder_options", R"({"mode":"show","pick":"uniform","quietHours":null})"),
+            "null");
+  {
+    auto connection = db_->lock();
+    execute_sql(**connection, "UPDATE reminder_options SET quiet_start = '25:00'");
+  }
+  auto answer = call("get_reminder_options", "{}");
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error().message, "stored reminder options are not valid");
+}
+
 struct Rejection {
   std::string args;
   std::vector<std::string> mentions;  // besides the command's name
