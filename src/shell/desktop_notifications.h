@@ -24,7 +24,7 @@ class DesktopNotifications : public QObject {
   // failing notification server is ignored.
   void show(const QString& title, const QString& body);
 
-  // A notification offered with one action.
+  // The parts of a notification with one action.
   struct FollowUp {
     QString title;
     QString body;
