@@ -45,6 +45,19 @@ struct TrayConfig {
   std::function<void(const TrayIconEvent&)> on_icon_event;
 };
 
+// A notification that offers one action and, when the user takes it (or activates the
+// notification), is followed by a second one.
+struct ActionNotification {
+  std::string title;
+  std::string body;
+  std::string action_id;
+  std::string action_label;
+  // The second notification; also what a notification service without actions shows instead of
+  // the first.
+  std::string follow_up_title;
+  std::string follow_up_body;
+};
+
 // The application handle: what the core needs of the platform shell. Implemented by the shell;
 // tests hand the core a fake. Cheap to share: holders keep a std::shared_ptr<AppHandle>.
 class AppHandle {
@@ -67,6 +80,12 @@ class AppHandle {
   // Shows a system notification. Any thread; never blocks on the notification server, and
   // failures are ignored.
   virtual void show_notification(const std::string& title, const std::string& body) = 0;
+
+  // Shows a notification with one action. Any thread; never blocks, and failures are ignored.
+  // A shell without actions shows the follow-up alone.
+  virtual void show_action_notification(const ActionNotification& notification) {
+    show_notification(notification.follow_up_title, notification.follow_up_body);
+  }
 
   // Runs a detached task on the asynchronous task runtime (worker threads). Any thread.
   virtual void spawn(std::function<void()> task) = 0;

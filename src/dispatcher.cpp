@@ -12,6 +12,7 @@
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
+#include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
 
 namespace lumaquill {
@@ -19,13 +20,13 @@ namespace lumaquill {
 namespace {
 
 using commands::Answer;
+using commands::answered;
 using commands::Arguments;
 using commands::Call;
 using commands::CommandRow;
 using commands::CommandTable;
-using commands::Runs;
-using commands::answered;
 using commands::first_error;
+using commands::Runs;
 
 Answer get_words(const Call& call) {
   auto db = call.shared<db::DbState>();
@@ -137,6 +138,7 @@ constexpr std::array specified_commands = {
 const std::array command_tables = {
     CommandTable(specified_commands),
     backup::backup_commands(),
+    reminders::reminder_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

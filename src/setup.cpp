@@ -10,6 +10,7 @@
 #include "backup/recovery.h"
 #include "build_config.h"
 #include "db/db_state.h"
+#include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
 #include "tray/tray.h"
@@ -50,6 +51,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto database = open_database(data_dir, recovery);
   if (!database) return database.error();
   state.manage(*database);
+  state.manage(std::make_shared<reminders::ReminderDisplay>(app));
 
   auto user_state = std::make_shared<user::UserState>();
   state.manage(user_state);

@@ -77,15 +77,26 @@ Decoded<models::GetWordsParams> decode_get_words_params(const Json& value) {
   return params;
 }
 
+Error argument_error(const std::string& command, std::string_view key,
+                     std::string_view description) {
+  return Error{"invalid argument `" + std::string(key) + "` for command `" + command +
+               "`: " + std::string(description)};
+}
+
+// The member `key` of the arguments `object`, decoded; `key_prefix` names the enclosing argument.
 template <typename T>
-Result<T> argument(const std::string& command, const Json& object, std::string_view key,
-                   Decoded<T> (*decode)(const Json&)) {
+Result<T> argument(const std::string& command, const std::string& key_prefix, const Json& object,
+                   std::string_view key, Decoded<T> (*decode)(const Json&)) {
   auto decoded = member(object, key, decode);
-  if (!decoded) {
-    return Error{"invalid argument `" + std::string(key) + "` for command `" + command +
-                 "`: " + decoded.error().description};
-  }
+  if (!decoded)
+    return argument_error(command, key_prefix + std::string(key), decoded.error().description);
   return std::move(*decoded);
+}
+
+Decoded<std::optional<Json>> decode_object_or_null(const Json& value) {
+  if (value.is_null()) return std::optional<Json>();
+  if (!value.is_object()) return mismatch("an object or null", value);
+  return std::optional<Json>(value);
 }
 
 }  // namespace
@@ -106,19 +117,31 @@ Result<Arguments> Arguments::parse(std::string command, std::string_view json_te
 }
 
 Result<std::string> Arguments::text(std::string_view key) const {
-  return argument(command_, object_, key, decode_text);
+  return argument(command_, key_prefix_, object_, key, decode_text);
 }
 
 Result<std::int64_t> Arguments::integer(std::string_view key) const {
-  return argument(command_, object_, key, decode_integer);
+  return argument(command_, key_prefix_, object_, key, decode_integer);
 }
 
 Result<bool> Arguments::boolean(std::string_view key) const {
-  return argument(command_, object_, key, decode_boolean);
+  return argument(command_, key_prefix_, object_, key, decode_boolean);
 }
 
 Result<models::GetWordsParams> Arguments::get_words_params(std::string_view key) const {
-  return argument(command_, object_, key, decode_get_words_params);
+  return argument(command_, key_prefix_, object_, key, decode_get_words_params);
+}
+
+Result<std::optional<Arguments>> Arguments::object_or_null(std::string_view key) const {
+  auto object = argument(command_, key_prefix_, object_, key, decode_object_or_null);
+  if (!object) return object.error();
+  if (!object->has_value()) return std::optional<Arguments>();
+  return std::optional<Arguments>(
+      Arguments(command_, std::move(**object), key_prefix_ + std::string(key) + "."));
+}
+
+Error Arguments::invalid(std::string_view key, std::string_view description) const {
+  return argument_error(command_, key_prefix_ + std::string(key), description);
 }
 
 }  // namespace lumaquill::commands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,13 +27,23 @@ class Arguments {
   Result<bool> boolean(std::string_view key) const;
   // An object with topicId, sortField, sortDirection and optionally search (absent or null: none).
   Result<models::GetWordsParams> get_words_params(std::string_view key) const;
+  // An object read by key like the call's own arguments (its errors name `key.member`), or
+  // nullopt for null.
+  Result<std::optional<Arguments>> object_or_null(std::string_view key) const;
+
+  // The argument error for `key` with this description, for checks a command makes after
+  // decoding (a value outside its set, two values that clash).
+  Error invalid(std::string_view key, std::string_view description) const;
 
  private:
-  Arguments(std::string command, nlohmann::json object)
-      : command_(std::move(command)), object_(std::move(object)) {}
+  Arguments(std::string command, nlohmann::json object, std::string key_prefix = {})
+      : command_(std::move(command)),
+        object_(std::move(object)),
+        key_prefix_(std::move(key_prefix)) {}
 
   std::string command_;
   nlohmann::json object_;
+  std::string key_prefix_;  // "outer." inside an object argument
 };
 
 }  // namespace lumaquill::commands

@@ -14,12 +14,7 @@ Result<std::optional<models::Word>> get_random_word(Connection& connection) {
       "ORDER BY RANDOM()\n"
       "LIMIT 1");
   if (!statement) return statement.error();
-  auto row = statement->step();
-  if (!row) return row.error();
-  if (!*row) return std::optional<models::Word>();
-  auto word = read_word(*statement);
-  if (!word) return word.error();
-  return std::optional<models::Word>(std::move(*word));
+  return read_first_word(*statement);
 }
 
 Result<void> update_word_shown(Connection& connection, std::int64_t id) {

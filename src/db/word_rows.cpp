@@ -52,4 +52,13 @@ Result<std::vector<models::Word>> read_words(Statement& statement) {
   }
 }
 
+Result<std::optional<models::Word>> read_first_word(Statement& statement) {
+  auto row = statement.step();
+  if (!row) return row.error();
+  if (!*row) return std::optional<models::Word>();
+  auto word = read_word(statement);
+  if (!word) return word.error();
+  return std::optional<models::Word>(std::move(*word));
+}
+
 }  // namespace lumaquill::db

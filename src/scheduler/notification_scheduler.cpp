@@ -23,11 +23,11 @@ class NotificationScheduler::Sender {
   std::shared_ptr<WakeChannel> channel_;
 };
 
-Result<NotificationScheduler> NotificationScheduler::start(std::shared_ptr<AppHandle> app,
-                                                           std::shared_ptr<db::DbState> db,
-                                                           std::chrono::milliseconds minute) {
+Result<NotificationScheduler> NotificationScheduler::start(
+    std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db,
+    std::chrono::milliseconds minute, std::shared_ptr<const WallClock> wall_clock) {
   auto channel = std::make_shared<WakeChannel>();
-  ReminderLoop loop(channel, std::move(app), std::move(db), minute);
+  ReminderLoop loop(channel, std::move(app), std::move(db), minute, std::move(wall_clock));
   try {
     std::thread([loop = std::move(loop)]() mutable { loop.run(); }).detach();
   } catch (const std::exception&) {

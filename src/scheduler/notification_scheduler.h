@@ -7,6 +7,7 @@
 #include "db/db_state.h"
 #include "result.h"
 #include "scheduler/wake_channel.h"
+#include "scheduler/wall_clock.h"
 
 namespace lumaquill::scheduler {
 
@@ -17,10 +18,12 @@ class NotificationScheduler {
   // Starts the reminder thread (detached) with the application handle, for notifications, and a
   // second holder of the database. `minute` (positive) is the length of one interval minute:
   // 60 s in the app, shorter in tests. Stored intervals below 1 minute or too long for the clock
-  // follow the rule in scheduler/reminder_deadline.h. Fails with "failed to spawn thread".
+  // follow the rule in scheduler/reminder_deadline.h. Quiet hours are read from `wall_clock`.
+  // Fails with "failed to spawn thread".
   static Result<NotificationScheduler> start(
       std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db,
-      std::chrono::milliseconds minute = std::chrono::minutes(1));
+      std::chrono::milliseconds minute = std::chrono::minutes(1),
+      std::shared_ptr<const WallClock> wall_clock = system_wall_clock());
 
   // A sender on an existing channel; the channel closes when the last copy is dropped. Tests use
   // it to observe wake-ups without a thread.

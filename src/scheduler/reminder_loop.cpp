@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "db/settings.h"
-#include "db/words.h"
+#include "reminders/next_word.h"
+#include "reminders/options_store.h"
+#include "reminders/quiet_hours.h"
 #include "scheduler/reminder_deadline.h"
 
 namespace lumaquill::scheduler {
@@ -28,8 +30,13 @@ class ReceiverEnd {
 }  // namespace
 
 ReminderLoop::ReminderLoop(std::shared_ptr<WakeChannel> channel, std::shared_ptr<AppHandle> app,
-                           std::shared_ptr<db::DbState> db, std::chrono::milliseconds minute)
-    : channel_(std::move(channel)), app_(std::move(app)), db_(std::move(db)), minute_(minute) {}
+                           std::shared_ptr<db::DbState> db, std::chrono::milliseconds minute,
+                           std::shared_ptr<const WallClock> wall_clock)
+    : channel_(std::move(channel)),
+      db_(std::move(db)),
+      minute_(minute),
+      wall_clock_(std::move(wall_clock)),
+      display_(std::move(app)) {}
 
 void ReminderLoop::run() noexcept {
   ReceiverEnd receiver(*channel_);
@@ -70,23 +77,51 @@ Result<std::optional<std::int64_t>> ReminderLoop::read_interval() {
   return std::optional<std::int64_t>(settings->interval_minutes);
 }
 
+Result<reminders::ReminderOptions> ReminderLoop::read_options() {
+  auto connection = db_->lock();
+  if (!connection) return connection.error();
+  auto options = reminders::read_options(**connection);
+  return options ? *options : reminders::ReminderOptions{};
+}
+
+ReminderLoop::Held ReminderLoop::hold_through(const reminders::QuietHours& hours) {
+  // The wall clock is read again after every wait: it may have been set, or the computer slept.
+  while (const auto until = reminders::quiet_until(hours, wall_clock_->now())) {
+    switch (wall_clock_->wait_until(*channel_, *until)) {
+      case WakeChannel::WaitResult::closed:
+        return Held::end;
+      case WakeChannel::WaitResult::woken:
+        return Held::restart;
+      case WakeChannel::WaitResult::timed_out:
+        break;
+    }
+  }
+  return Held::show;
+}
+
 ReminderLoop::Step ReminderLoop::remind() {
+  const auto options = read_options();
+  if (!options) return Step::end;
+  if (options->quiet_hours) {
+    switch (hold_through(*options->quiet_hours)) {
+      case Held::end:
+        return Step::end;
+      case Held::restart:
+        return Step::go_on;
+      case Held::show:
+        break;
+    }
+  }
   models::Word word;
   {
     auto connection = db_->lock();
     if (!connection) return Step::end;
-    auto picked = db::get_random_word(**connection);
+    auto picked = reminders::take_next_word(**connection, options->pick);
     // A failed query and an empty pick alike: nothing shown, nothing counted, try next time.
     if (!picked || !picked->has_value()) return Step::go_on;
     word = std::move(**picked);
   }
-  {
-    auto connection = db_->lock();
-    if (!connection) return Step::end;
-    // A failed count must not cost the user the reminder.
-    static_cast<void>(db::update_word_shown(**connection, word.id));
-  }
-  app_->show_notification(word.word, word.meaning + "\n[" + word.topic + "]");
+  display_.show(word, options->mode);
   return Step::go_on;
 }
 

@@ -26,6 +26,15 @@ WakeChannel::WaitResult WakeChannel::wait() {
 }
 
 WakeChannel::WaitResult WakeChannel::wait_until(std::chrono::steady_clock::time_point deadline) {
+  return wait_until_time(deadline);
+}
+
+WakeChannel::WaitResult WakeChannel::wait_until(std::chrono::system_clock::time_point deadline) {
+  return wait_until_time(deadline);
+}
+
+template <typename TimePoint>
+WakeChannel::WaitResult WakeChannel::wait_until_time(TimePoint deadline) {
   std::unique_lock lock(mutex_);
   if (!changed_.wait_until(lock, deadline, [this] { return pending_ > 0 || closed_; })) {
     return WaitResult::timed_out;

@@ -22,6 +22,8 @@ class WakeChannel {
   WaitResult wait();
   // Takes one message, waiting at most until `deadline` on the monotonic clock.
   WaitResult wait_until(std::chrono::steady_clock::time_point deadline);
+  // The same until `deadline` on the real-time clock: an absolute wait that follows clock changes.
+  WaitResult wait_until(std::chrono::system_clock::time_point deadline);
 
   // Messages sent and not yet taken (for tests).
   std::size_t pending() const;
@@ -29,6 +31,8 @@ class WakeChannel {
  private:
   // Takes one queued message, or reports the close; mutex_ held.
   WaitResult take_one();
+  template <typename TimePoint>
+  WaitResult wait_until_time(TimePoint deadline);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

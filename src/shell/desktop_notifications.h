@@ -1,10 +1,14 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 namespace lumaquill::shell {
@@ -20,23 +24,57 @@ class DesktopNotifications : public QObject {
   // failing notification server is ignored.
   void show(const QString& title, const QString& body);
 
+  // The parts of a notification with one action.
+  struct FollowUp {
+    QString title;
+    QString body;
+  };
+  struct Action {
+    QString key;
+    QString label;
+  };
+
+  // Shows a notification with one action. When the server reports that action, or the default
+  // action, for it, `follow_up` is shown as a second notification; a server that does not
+  // advertise the "actions" capability is sent `follow_up` instead of the first. Any thread;
+  // returns at once.
+  void show_with_action(const QString& title, const QString& body, const Action& action,
+                        const FollowUp& follow_up);
+
+ private Q_SLOTS:
+  void take_action(uint id, const QString& action_key);
+  void forget_closed(uint id, uint reason);
+
  private:
+  struct Offered {
+    Action action;
+    FollowUp follow_up;
+  };
   struct Notification {
     QString title;
     QString body;
+    std::optional<Offered> offered = std::nullopt;  // for a notification with an action
   };
 
   // The rest runs on the object's thread, so the capability cache needs no lock.
   void send_when_ready(Notification notification);
   void take_capabilities(QDBusPendingCallWatcher* reply);
-  void send(const Notification& notification) const;
+  void send(const Notification& notification);
+  void send_with_action(const Notification& notification);
+  QDBusMessage notify_message(const QString& title, const QString& body,
+                              const QStringList& actions) const;
+  void listen_for_actions();
 
   enum class Capabilities { unknown, asking, known };
 
   QString app_name_;
   Capabilities capabilities_ = Capabilities::unknown;
   bool body_markup_ = false;
+  bool actions_ = false;
   std::vector<Notification> waiting_for_capabilities_;
+  // Notifications shown with an action, by the server's id, until it reports the action or closes.
+  std::map<uint, Offered> offers_;
+  bool listening_ = false;
 };
 
 }  // namespace lumaquill::shell

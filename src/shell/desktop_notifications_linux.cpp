@@ -54,6 +54,16 @@ void DesktopNotifications::show(const QString& title, const QString& body) {
       Qt::QueuedConnection);
 }
 
+void DesktopNotifications::show_with_action(const QString& title, const QString& body,
+                                            const Action& action, const FollowUp& follow_up) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, notification = Notification{title, body, Offered{action, follow_up}}]() mutable {
+        send_when_ready(std::move(notification));
+      },
+      Qt::QueuedConnection);
+}
+
 void DesktopNotifications::send_when_ready(Notification notification) {
   if (capabilities_ == Capabilities::known) {
     send(notification);
@@ -87,18 +97,67 @@ void DesktopNotifications::take_capabilities(QDBusPendingCallWatcher* reply) {
   }
   capabilities_ = Capabilities::known;
   body_markup_ = capabilities.value().contains(QStringLiteral("body-markup"));
+  actions_ = capabilities.value().contains(QStringLiteral("actions"));
   for (const auto& notification : std::exchange(waiting_for_capabilities_, {})) {
     send(notification);
   }
 }
 
-void DesktopNotifications::send(const Notification& notification) const {
+QDBusMessage DesktopNotifications::notify_message(const QString& title, const QString& body,
+                                                  const QStringList& actions) const {
   auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-  message << app_name_ << 0u << QString() << notification.title
-          << (body_markup_ ? escape_markup(notification.body) : notification.body) << QStringList()
-          << QVariantMap() << -1;
-  // The reply (the notification id) is of no use: send without waiting for it.
-  QDBusConnection::sessionBus().send(message);
+  message << app_name_ << 0u << QString() << title << (body_markup_ ? escape_markup(body) : body)
+          << actions << QVariantMap() << -1;
+  return message;
 }
+
+void DesktopNotifications::send(const Notification& notification) {
+  if (notification.offered) {
+    send_with_action(notification);
+    return;
+  }
+  // The reply (the notification id) is of no use: send without waiting for it.
+  QDBusConnection::sessionBus().send(notify_message(notification.title, notification.body, {}));
+}
+
+void DesktopNotifications::send_with_action(const Notification& notification) {
+  if (!actions_) {
+    const auto& follow_up = notification.offered->follow_up;
+    send(Notification{follow_up.title, follow_up.body});
+    return;
+  }
+  listen_for_actions();
+  const auto call = QDBusConnection::sessionBus().asyncCall(
+      notify_message(notification.title, notification.body,
+                     {notification.offered->action.key, notification.offered->action.label}));
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, offered = *notification.offered](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            const QDBusPendingReply<uint> id = *reply;
+            if (!id.isError()) offers_.insert_or_assign(id.value(), offered);
+          });
+}
+
+// The server's signals go to every client; only ids this object was given are acted on.
+void DesktopNotifications::listen_for_actions() {
+  if (listening_) return;
+  auto bus = QDBusConnection::sessionBus();
+  listening_ = bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+                           SLOT(take_action(uint, QString))) &&
+               bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                           SLOT(forget_closed(uint, uint)));
+}
+
+void DesktopNotifications::take_action(uint id, const QString& action_key) {
+  const auto offer = offers_.find(id);
+  if (offer == offers_.end()) return;
+  if (action_key != offer->second.action.key && action_key != QStringLiteral("default")) return;
+  const FollowUp follow_up = offer->second.follow_up;
+  offers_.erase(offer);
+  send(Notification{follow_up.title, follow_up.body});
+}
+
+void DesktopNotifications::forget_closed(uint id, uint /*reason*/) { offers_.erase(id); }
 
 }  // namespace lumaquill::shell

@@ -120,6 +120,15 @@ void QtAppHandle::show_notification(const std::string& title, const std::string&
   notifications_.show(QString::fromStdString(title), QString::fromStdString(body));
 }
 
+void QtAppHandle::show_action_notification(const ActionNotification& notification) {
+  notifications_.show_with_action(QString::fromStdString(notification.title),
+                                  QString::fromStdString(notification.body),
+                                  {QString::fromStdString(notification.action_id),
+                                   QString::fromStdString(notification.action_label)},
+                                  {QString::fromStdString(notification.follow_up_title),
+                                   QString::fromStdString(notification.follow_up_body)});
+}
+
 void QtAppHandle::spawn(std::function<void()> task) {
   tasks_.start([task = std::move(task)] {
     // A task's failure ends that task only; nothing unwinds into the pool's thread.

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,10 +47,11 @@ const auto* const bus_environment = ::testing::AddGlobalTestEnvironment(new Priv
 // Runs the recording notification server; every Notify call it receives is one JSON line.
 class Recorder {
  public:
-  explicit Recorder(bool body_markup)
+  explicit Recorder(bool body_markup, const QStringList& options = {})
       : output_(directory_.filePath(QStringLiteral("notify.jsonl"))) {
     QStringList arguments{QStringLiteral(LUMAQUILL_NOTIFICATION_RECORDER), output_};
     if (!body_markup) arguments << QStringLiteral("--no-body-markup");
+    arguments << options;
     process_.start(QStringLiteral("/usr/bin/python3"), arguments);
     const QDeadlineTimer deadline(10000);
     while (!process_.readAllStandardError().contains("ready") && !deadline.hasExpired()) {
@@ -153,6 +155,60 @@ TEST(DesktopNotifications, AStalledServerBlocksNothing) {
   ASSERT_EQ(calls.size(), 1);
   EXPECT_EQ(calls[0]["summary"].toString(), "patient");
 }
+
+struct ActionCase {
+  const char* server;
+  QStringList options;
+  // (summary, body, actions) of every call the server receives
+  QList<std::tuple<QString, QString, QStringList>> calls;
+};
+
+class DesktopNotificationsAction : public ::testing::TestWithParam<ActionCase> {};
+
+// The follow-up comes when the server reports the action or a click, and only then; a server
+// without actions gets the follow-up alone. Escaping follows the server's body markup as always.
+TEST_P(DesktopNotificationsAction, BringsTheFollowUpWhenTheUserTakesIt) {
+  const auto& [server, options, expected] = GetParam();
+  const Recorder recorder(true, options);
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  std::thread([&] {
+    notifications.show_with_action(
+        QStringLiteral("perro"), QStringLiteral("[animals]"),
+        {QStringLiteral("reveal"), QStringLiteral("Show meaning")},
+        {QStringLiteral("perro"), QStringLiteral("a <small> dog\n[animals]")});
+  }).join();
+
+  auto calls = recorder.received(expected.size());
+  run_events_for(500);  // time for a follow-up that should not come
+  calls = recorder.received(expected.size());
+  ASSERT_EQ(calls.size(), expected.size()) << server;
+  for (qsizetype index = 0; index < calls.size(); ++index) {
+    const auto& [summary, body, actions] = expected[index];
+    EXPECT_EQ(calls[index]["summary"].toString(), summary) << server;
+    EXPECT_EQ(calls[index]["body"].toString(), body) << server;
+    EXPECT_EQ(calls[index]["actions"].toArray(), QJsonArray::fromStringList(actions)) << server;
+  }
+}
+
+const QString asked = QStringLiteral("[animals]");
+const QString told = QStringLiteral("a &lt;small&gt; dog\n[animals]");
+const QStringList offered{QStringLiteral("reveal"), QStringLiteral("Show meaning")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DesktopNotificationsAction,
+    ::testing::Values(
+        ActionCase{
+            "taking the action",
+            {QStringLiteral("--actions"), QStringLiteral("--invoke-action=reveal")},
+            {{QStringLiteral("perro"), asked, offered}, {QStringLiteral("perro"), told, {}}}},
+        ActionCase{
+            "clicking the notification",
+            {QStringLiteral("--actions"), QStringLiteral("--invoke-action=default")},
+            {{QStringLiteral("perro"), asked, offered}, {QStringLiteral("perro"), told, {}}}},
+        ActionCase{"not acting",
+                   {QStringLiteral("--actions")},
+                   {{QStringLiteral("perro"), asked, offered}}},
+        ActionCase{"without actions", {}, {{QStringLiteral("perro"), told, {}}}}));
 
 }  // namespace
 }  // namespace lumaquill::shell

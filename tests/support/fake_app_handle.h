@@ -14,7 +14,8 @@ namespace lumaquill::testing {
 class FakeAppHandle : public AppHandle {
  public:
   struct FakeWindow : Window {
-    explicit FakeWindow(FakeAppHandle& owner, std::string label) : owner_(owner), label_(std::move(label)) {}
+    explicit FakeWindow(FakeAppHandle& owner, std::string label)
+        : owner_(owner), label_(std::move(label)) {}
     void unminimize() override { owner_.record(label_ + ".unminimize"); }
     void show() override { owner_.record(label_ + ".show"); }
     void hide() override { owner_.record(label_ + ".hide"); }
@@ -45,6 +46,11 @@ class FakeAppHandle : public AppHandle {
     notifications.emplace_back(title, body);
     changed_.notify_all();
   }
+  void show_action_notification(const ActionNotification& notification) override {
+    std::lock_guard lock(mutex_);
+    action_notifications.push_back(notification);
+    changed_.notify_all();
+  }
   void spawn(std::function<void()> task) override { task(); }
 
   std::vector<std::string> calls() {
@@ -57,14 +63,21 @@ class FakeAppHandle : public AppHandle {
   }
   // Waits until at least `count` notifications arrived or the timeout passed; returns them.
   template <typename Duration>
-  std::vector<std::pair<std::string, std::string>> wait_for_notifications(std::size_t count, Duration timeout) {
+  std::vector<std::pair<std::string, std::string>> wait_for_notifications(std::size_t count,
+                                                                          Duration timeout) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] { return notifications.size() >= count; });
     return notifications;
   }
 
+  std::vector<ActionNotification> action_notifications_so_far() {
+    std::lock_guard lock(mutex_);
+    return action_notifications;
+  }
+
   TrayConfig tray;
   std::vector<std::pair<std::string, std::string>> notifications;
+  std::vector<ActionNotification> action_notifications;
 
  private:
   void record(std::string call) {

@@ -35,8 +35,15 @@ export async function createWorld(options = {}) {
 }
 
 class World {
-  constructor({ keyring = true, accountServer = true, notifications = true, bodyMarkup = true } = {}) {
-    this.want = { keyring, accountServer, notifications, bodyMarkup };
+  constructor({
+    keyring = true,
+    accountServer = true,
+    notifications = true,
+    bodyMarkup = true,
+    notificationActions = false,
+    invokeAction = null,
+  } = {}) {
+    this.want = { keyring, accountServer, notifications, bodyMarkup, notificationActions, invokeAction };
     this.processes = [];
     this.apps = [];
     this.root = mkdtempSync(path.join(os.tmpdir(), 'lumaquill-e2e-'));
@@ -145,9 +152,15 @@ class World {
     return helper;
   }
 
-  // A notification server that advertises body markup (unless asked not to) and records each call.
+  // A notification server that advertises body markup (unless asked not to) and records each call;
+  // on request it also offers actions and takes one on every notification that offers it.
   async startNotificationRecorder() {
-    const args = [this.notificationsFile, ...(this.want.bodyMarkup ? [] : ['--no-body-markup'])];
+    const args = [
+      this.notificationsFile,
+      ...(this.want.bodyMarkup ? [] : ['--no-body-markup']),
+      ...(this.want.notificationActions ? ['--actions'] : []),
+      ...(this.want.invokeAction ? [`--invoke-action=${this.want.invokeAction}`] : []),
+    ];
     await this.startBusHelper('notification_recorder.py', 'org.freedesktop.Notifications', args);
   }
 

@@ -1,7 +1,12 @@
 #!/usr/bin/python3
 """A notification server for tests: owns org.freedesktop.Notifications on the session bus and
 writes every Notify call it receives as one JSON line
-{"app_name", "replaces_id", "app_icon", "summary", "body", "actions", "hints", "expire_timeout"}.
+{"app_name", "replaces_id", "app_icon", "summary", "body", "actions", "hints", "expire_timeout",
+"id"}, "id" being the notification id it answered with.
+
+With --actions it also advertises the "actions" capability; with --invoke-action KEY it then
+acts as a user who takes that action: shortly after each notification that offers KEY it emits
+ActionInvoked(id, KEY). KEY "default" stands for a click on any notification that offers actions.
 
 Prints "ready" on standard error once it owns the name. Runs until killed.
 Needs the system interpreter (/usr/bin/python3) with python3-dbus and python3-gi.
@@ -21,10 +26,11 @@ PATH = "/org/freedesktop/Notifications"
 
 
 class Recorder(dbus.service.Object):
-    def __init__(self, bus_name, output, capabilities):
+    def __init__(self, bus_name, output, capabilities, invoke_action):
         super().__init__(bus_name, PATH)
         self._output = output
         self._capabilities = capabilities
+        self._invoke_action = invoke_action
         self._last_id = 0
 
     @dbus.service.method(INTERFACE, in_signature="", out_signature="as")
@@ -34,6 +40,7 @@ class Recorder(dbus.service.Object):
     @dbus.service.method(INTERFACE, in_signature="susssasa{sv}i", out_signature="u")
     def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints,
                expire_timeout):
+        self._last_id += 1
         record = {
             "app_name": str(app_name),
             "replaces_id": int(replaces_id),
@@ -43,11 +50,23 @@ class Recorder(dbus.service.Object):
             "actions": [str(action) for action in actions],
             "hints": {str(key): str(value) for key, value in hints.items()},
             "expire_timeout": int(expire_timeout),
+            "id": self._last_id,
         }
         self._output.write(json.dumps(record, ensure_ascii=False) + "\n")
         self._output.flush()
-        self._last_id += 1
+        offered = record["actions"][0::2]  # keys; the odd entries are labels
+        if self._invoke_action is not None and offered and (
+                self._invoke_action in offered or self._invoke_action == "default"):
+            GLib.timeout_add(100, self._emit_action, self._last_id, self._invoke_action)
         return self._last_id
+
+    def _emit_action(self, notification_id, action_key):
+        self.ActionInvoked(dbus.UInt32(notification_id), action_key)
+        return False  # once
+
+    @dbus.service.signal(INTERFACE, signature="us")
+    def ActionInvoked(self, notification_id, action_key):
+        pass
 
     @dbus.service.method(INTERFACE, in_signature="u", out_signature="")
     def CloseNotification(self, notification_id):
@@ -64,15 +83,21 @@ def main():
                         help="file to append the JSON lines to; '-' for standard output")
     parser.add_argument("--no-body-markup", action="store_true",
                         help="do not advertise the body-markup capability")
+    parser.add_argument("--actions", action="store_true",
+                        help="advertise the actions capability")
+    parser.add_argument("--invoke-action", metavar="KEY",
+                        help="emit ActionInvoked for KEY on every notification that offers it")
     arguments = parser.parse_args()
 
     capabilities = ["body"] if arguments.no_body_markup else ["body", "body-markup"]
+    if arguments.actions:
+        capabilities.append("actions")
     output = sys.stdout if arguments.output == "-" else open(arguments.output, "a", encoding="utf-8")
 
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     name = dbus.service.BusName(INTERFACE, bus, do_not_queue=True)
-    recorder = Recorder(name, output, capabilities)  # noqa: F841 (kept alive by the bus)
+    recorder = Recorder(name, output, capabilities, arguments.invoke_action)  # noqa: F841 (kept alive by the bus)
     print("ready", file=sys.stderr, flush=True)
     GLib.MainLoop().run()
 

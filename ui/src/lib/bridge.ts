@@ -126,3 +126,27 @@ export const backUpNow = (): Promise<BackupEntry> => invoke('back_up_now');
 export const restoreBackup = (file: string): Promise<void> => invoke('restore_backup', { file });
 
 export const takeRecoveryNotice = (): Promise<RecoveryNotice | null> => invoke('take_recovery_notice');
+// Reminder options and showing a word on demand.
+
+export type ReminderMode = 'show' | 'recall';
+export type ReminderPick = 'uniform' | 'balanced';
+
+/** A local window without reminders, "HH:MM" to "HH:MM"; it may wrap midnight. */
+export interface QuietHours {
+  start: string;
+  end: string;
+}
+
+export interface ReminderOptions {
+  mode: ReminderMode;
+  pick: ReminderPick;
+  quiet_hours: QuietHours | null;
+}
+
+export const getReminderOptions = (): Promise<ReminderOptions> => invoke('get_reminder_options');
+
+export const updateReminderOptions = (options: ReminderOptions): Promise<void> =>
+  invoke('update_reminder_options', { mode: options.mode, pick: options.pick, quietHours: options.quiet_hours });
+
+/** Shows a word from the switched-on topics at once; null when there is none. */
+export const showWordNow = (): Promise<Word | null> => invoke('show_word_now');

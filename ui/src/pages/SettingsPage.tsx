@@ -5,6 +5,8 @@ import { BackupSection } from '../components/BackupSection';
 import { Button, buttonClassName } from '../components/Button';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
+import { ReminderOptionsSection } from '../components/ReminderOptionsSection';
+import { useReminderOptions } from '../components/useReminderOptions';
 import { useAppContext } from '../context/useAppContext';
 import { getSettings, updateSettings } from '../lib/bridge';
 import { APP_VERSION } from '../version';
@@ -18,6 +20,7 @@ export function SettingsPage() {
   const [loading, setLoading] = useState(true);
   const [saved, setSaved] = useState(false);
   const [restores, setRestores] = useState(0);
+  const reminderOptions = useReminderOptions(restores);
 
   useEffect(() => {
     getSettings()
@@ -35,6 +38,7 @@ export function SettingsPage() {
     event.preventDefault();
     try {
       await updateSettings(interval, active);
+      await reminderOptions.save();
       setSaved(true);
       // Never cancelled: the first timer of two quick saves clears the mark.
       setTimeout(() => setSaved(false), SAVED_MARK_MS);
@@ -102,6 +106,7 @@ export function SettingsPage() {
                 onChange={(event) => setActive(event.target.checked)}
               />
             </fieldset>
+            <ReminderOptionsSection options={reminderOptions.options} setOptions={reminderOptions.setOptions} />
             <div className="flex items-center gap-4">
               <Button type="submit" variant="primary">
                 Save Settings

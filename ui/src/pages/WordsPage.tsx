@@ -2,6 +2,7 @@ import { useCallback, useEffect, useState, type SubmitEvent } from 'react';
 import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { Button } from '../components/Button';
+import { ShowWordNowButton } from '../components/ShowWordNowButton';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
@@ -91,6 +92,7 @@ export function WordsPage() {
 
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
+        <ShowWordNowButton topics={topics} />
         {topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (

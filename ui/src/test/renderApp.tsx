@@ -4,8 +4,8 @@ import { installFakeBridge, type Handler } from './fakeBridge';
 
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
- * in, no update is pending, no recovery happened and there are no backups
- * unless the handlers say otherwise.
+ * in, no update is pending, no recovery happened, there are no backups and the
+ * reminder options are the defaults unless the handlers say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -13,6 +13,8 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_pending_update: () => null,
     take_recovery_notice: () => null,
     list_backups: () => [],
+    get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
+    update_reminder_options: () => null,
     ...handlers,
   });
   window.history.pushState({}, '', path);

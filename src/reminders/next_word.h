@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "db/db_state.h"
+#include "models/word.h"
+#include "reminders/reminder_options.h"
+#include "result.h"
+
+namespace lumaquill::reminders {
+
+// Picks a word of the switched-on topics by `pick` and counts it as shown: `uniform` takes any of
+// them, `balanced` any of those with the lowest times_shown, each equally likely. nullopt when no
+// word is eligible. A failed count is ignored (the word is still returned to be shown); a failed
+// pick returns SQLite's message. The caller holds the DbState lock.
+Result<std::optional<models::Word>> take_next_word(db::Connection& connection, Pick pick);
+
+}  // namespace lumaquill::reminders

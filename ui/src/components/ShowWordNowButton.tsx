@@ -1,0 +1,37 @@
+import { useState } from 'react';
+import { showWordNow, type Topic } from '../lib/bridge';
+import { Button } from './Button';
+
+/** Shows a word of the switched-on topics as a notification at once, as a reminder would. */
+export function ShowWordNowButton({ topics }: { topics: Topic[] }) {
+  const [status, setStatus] = useState('');
+  const [showing, setShowing] = useState(false);
+
+  const handleClick = async () => {
+    if (!topics.some((topic) => topic.is_active)) {
+      setStatus('No topic is switched on. Switch one on to be shown its words.');
+      return;
+    }
+    setShowing(true);
+    try {
+      const word = await showWordNow();
+      setStatus(word ? `Showing "${word.word}".` : 'The switched-on topics have no words.');
+    } catch (error: unknown) {
+      console.error('Failed to show a word:', error);
+      setStatus('Failed to show a word.');
+    } finally {
+      setShowing(false);
+    }
+  };
+
+  return (
+    <div className="mb-4 flex flex-wrap items-center gap-4">
+      <Button variant="secondary" styleType="outline" disabled={showing} onClick={() => void handleClick()}>
+        Show a word now
+      </Button>
+      <p role="status" className="text-sm text-base-content/70">
+        {status}
+      </p>
+    </div>
+  );
+}
