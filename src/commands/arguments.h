@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "models/get_words_params.h"
+#include "models/new_word.h"
 #include "result.h"
 
 namespace lumaquill::commands {
@@ -26,6 +29,11 @@ class Arguments {
   Result<bool> boolean(std::string_view key) const;
   // An object with topicId, sortField, sortDirection and optionally search (absent or null: none).
   Result<models::GetWordsParams> get_words_params(std::string_view key) const;
+  // An integer as above, or null (nothing); the key itself must be there.
+  Result<std::optional<std::int64_t>> optional_integer(std::string_view key) const;
+  // An array of objects each with the strings word, meaning and topic, taken as sent (not
+  // trimmed); a failure names the 0-based index of the first bad element.
+  Result<std::vector<models::NewWord>> new_words(std::string_view key) const;
 
  private:
   Arguments(std::string command, nlohmann::json object)
