@@ -106,3 +106,14 @@ export const focusWindow = (label: string): Promise<void> => invoke('window:focu
 export const createWindow = (options: WindowOptions): Promise<void> => invoke('window:create', { ...options });
 
 export const closeCurrentWindow = (): Promise<void> => invoke('window:close', {});
+
+// Import and export of the word list.
+export interface ImportResult {
+  added: number;
+  skipped: number;
+}
+
+export const importWords = (rows: { word: string; meaning: string; topic: string }[]): Promise<ImportResult> =>
+  invoke('import_words', { rows });
+
+export const exportWords = (topicId: number | null): Promise<Word[]> => invoke('export_words', { topicId });
