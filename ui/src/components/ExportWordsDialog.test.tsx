@@ -77,7 +77,7 @@ describe('exporting words', () => {
     await waitFor(() => expect(saved).toHaveLength(1));
     expect(core.callsOf('export_words').map((call) => call.args)).toEqual([{ topicId: 2 }]);
     expect(saved[0]?.name).toBe('a_b_ _odd_.tsv');
-    expect(await savedText(saved[0]?.blob)).toBe('\ufeffword\tmeaning\ttopic\r\n"tab\there"\tm\ta/b: "odd"');
+    expect(await savedText(saved[0]?.blob)).toBe('\ufeffword\tmeaning\ttopic\r\n"tab\there"\tm\t"a/b: ""odd"""');
   });
 
   it('starts from the topic on its own page', async () => {
