@@ -10,13 +10,12 @@ import {
 } from '../lib/wordFile/mapColumns';
 import { parseWordFile, type ParsedFile } from '../lib/wordFile/parseWordFile';
 import { Button } from './Button';
+import { ColumnSelect } from './ColumnSelect';
 import { Modal } from './Modal';
 import { TextInput } from './TextInput';
 
 const PREVIEW_ROWS = 5;
 const LISTED_PROBLEMS = 50;
-const FIXED_TOPIC = 'fixed';
-const NO_MEANING = 'none';
 
 const count = (n: number) => n.toLocaleString('en-US');
 const words = (n: number) => `${count(n)} ${n === 1 ? 'word' : 'words'}`;
@@ -92,11 +91,6 @@ export function ImportWordsDialog({ isOpen, onClose, onImported }: ImportWordsDi
   };
 
   const change = (update: Partial<ColumnMapping>) => setMapping((current) => current && { ...current, ...update });
-  const columnOptions = names.map((name, index) => (
-    <option key={index} value={index}>
-      {name}
-    </option>
-  ));
   const ready = mapped?.rows.length ?? 0;
 
   return (
@@ -136,42 +130,26 @@ export function ImportWordsDialog({ isOpen, onClose, onImported }: ImportWordsDi
         {file && mapping && mapped && (
           <>
             <div className="grid grid-cols-1 gap-2 md:grid-cols-3">
-              <label className="flex flex-col gap-1 text-sm">
-                Word column
-                <select
-                  className="select select-sm"
-                  value={mapping.word}
-                  onChange={(event) => change({ word: Number(event.target.value) })}
-                >
-                  {columnOptions}
-                </select>
-              </label>
-              <label className="flex flex-col gap-1 text-sm">
-                Meaning column
-                <select
-                  className="select select-sm"
-                  value={mapping.meaning ?? NO_MEANING}
-                  onChange={(event) =>
-                    change({ meaning: event.target.value === NO_MEANING ? null : Number(event.target.value) })
-                  }
-                >
-                  {columnOptions}
-                  <option value={NO_MEANING}>(none)</option>
-                </select>
-              </label>
-              <label className="flex flex-col gap-1 text-sm">
-                Topic column
-                <select
-                  className="select select-sm"
-                  value={mapping.topic ?? FIXED_TOPIC}
-                  onChange={(event) =>
-                    change({ topic: event.target.value === FIXED_TOPIC ? null : Number(event.target.value) })
-                  }
-                >
-                  {columnOptions}
-                  <option value={FIXED_TOPIC}>Put all into topic…</option>
-                </select>
-              </label>
+              <ColumnSelect
+                label="Word column"
+                names={names}
+                value={mapping.word}
+                onChange={(column) => change({ word: column ?? 0 })}
+              />
+              <ColumnSelect
+                label="Meaning column"
+                names={names}
+                value={mapping.meaning}
+                onChange={(meaning) => change({ meaning })}
+                noColumn="(none)"
+              />
+              <ColumnSelect
+                label="Topic column"
+                names={names}
+                value={mapping.topic}
+                onChange={(topic) => change({ topic })}
+                noColumn="Put all into topic…"
+              />
             </div>
             {mapping.topic === null && (
               <TextInput
