@@ -79,4 +79,19 @@ describe('import and export', { timeout: 240_000 }, () => {
       what: 'the saved file',
     });
   });
+
+  test('a download started by another window is refused without a dialog', async () => {
+    await click(page, 'button', 'About LumaQuill');
+    const about = await app.waitForPage((url) => url.endsWith('/about.html'));
+    await about.waitForFunction(() => document.readyState === 'complete');
+    await about.evaluate(() => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['not from the main window']));
+      link.download = 'other.txt';
+      link.click();
+    });
+    // Nothing to wait for when it works: give a dialog time to show up, then look.
+    await new Promise((resolve) => setTimeout(resolve, 2_000));
+    assert.deepEqual(await app.windowsTitled('Save as'), []);
+  });
 });
