@@ -2,12 +2,7 @@ import { useMemo, useState, type ChangeEvent } from 'react';
 import { toast } from 'react-toastify/unstyled';
 import { importWords, type ImportResult } from '../lib/bridge';
 import { decodeFileText } from '../lib/wordFile/decodeFileText';
-import {
-  columnNames,
-  guessMapping,
-  mapRows,
-  type ColumnMapping,
-} from '../lib/wordFile/mapColumns';
+import { columnNames, guessMapping, mapRows, type ColumnMapping } from '../lib/wordFile/mapColumns';
 import { parseWordFile, type ParsedFile } from '../lib/wordFile/parseWordFile';
 import { Button } from './Button';
 import { ColumnSelect } from './ColumnSelect';

@@ -93,7 +93,10 @@ export function WordsPage() {
 
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
-        <div className="mb-4 flex gap-2"><ImportWordsButton onImported={loadTopics} /><ExportWordsButton /></div>
+        <div className="mb-4 flex gap-2">
+          <ImportWordsButton onImported={loadTopics} />
+          <ExportWordsButton />
+        </div>
         {topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (
