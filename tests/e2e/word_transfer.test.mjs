@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { run, waitUntil } from './support/processes.mjs';
-import { click, waitForText } from './support/ui.mjs';
+import { click, saveScreenshot, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 // CRLF, a byte order mark, a header row, a quoted field with a comma, quotes and a line break,
@@ -40,6 +40,7 @@ describe('import and export', { timeout: 240_000 }, () => {
     const input = await page.waitForSelector('input[type="file"]');
     await input.uploadFile(file);
     await waitForText(page, 'Line 5: no word'); // the quoted line break makes line 3 two lines
+    await saveScreenshot(app, 'import');
     await click(page, 'button', 'Import 3 words');
     await waitForText(page, 'Added 3 words');
     await page.waitForSelector('a[href="/wordbook/1"]');

@@ -176,9 +176,9 @@ export function ImportWordsDialog({ isOpen, onClose, onImported }: ImportWordsDi
                 <tbody>
                   {mapped.rows.slice(0, PREVIEW_ROWS).map((row, index) => (
                     <tr key={index}>
-                      <td className="whitespace-pre-wrap">{row.word}</td>
-                      <td className="whitespace-pre-wrap">{row.meaning}</td>
-                      <td>{row.topic}</td>
+                      <td dir="auto" className="whitespace-pre-wrap">{row.word}</td>
+                      <td dir="auto" className="whitespace-pre-wrap">{row.meaning}</td>
+                      <td dir="auto">{row.topic}</td>
                     </tr>
                   ))}
                 </tbody>
