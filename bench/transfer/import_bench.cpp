@@ -3,7 +3,8 @@
 //   import   transfer::import_words on the decoded rows (duplicate check, topics, one transaction)
 //   command  what the import_words command does from its JSON text: parse, strict decode,
 //            trim, import (the dispatcher and the web channel around it excluded)
-// Run: import_bench [rounds]   (default 7). Prints the medians and import/raw, command/raw.
+// Run: import_bench [rounds]   (default 7). Prints the medians of wall and CPU time and the
+// ratios import/raw and command/raw of each.
 // Targets: command ≤ 1.5 s, import ≤ 1.5 × raw.
 
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -94,8 +96,27 @@ void raw_insert(db::Connection& connection, const std::vector<models::NewWord>& 
   must(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, handle);
 }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// Wall time, and the process's CPU time, which depends less on what else the machine runs.
+struct Taken {
+  double wall;
+  double cpu;
+};
+
+class Stopwatch {
+ public:
+  Taken taken() const {
+    return {std::chrono::duration<double>(Clock::now() - wall_).count(),
+            static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC};
+  }
+
+ private:
+  Clock::time_point wall_ = Clock::now();
+  std::clock_t cpu_ = std::clock();
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -109,49 +130,55 @@ int main(int argc, char** argv) {
   }
   const std::string args = nlohmann::json{{"rows", wire}}.dump();
 
-  std::map<std::string, std::vector<double>> times;
-  const std::map<std::string, std::function<double()>> ways = {
+  std::map<std::string, std::vector<double>> wall;
+  std::map<std::string, std::vector<double>> cpu;
+  const std::map<std::string, std::function<Taken()>> ways = {
       {"raw",
        [&] {
          ScratchFile scratch;
          auto connection = fresh_store(scratch.file());
-         const auto start = Clock::now();
+         const Stopwatch stopwatch;
          raw_insert(connection, rows);
-         return seconds_since(start);
+         return stopwatch.taken();
        }},
       {"import",
        [&] {
          ScratchFile scratch;
          auto connection = fresh_store(scratch.file());
-         const auto start = Clock::now();
+         const Stopwatch stopwatch;
          if (!lumaquill::transfer::import_words(connection, rows)) std::abort();
-         return seconds_since(start);
+         return stopwatch.taken();
        }},
       {"command",
        [&] {
          ScratchFile scratch;
          auto connection = fresh_store(scratch.file());
-         const auto start = Clock::now();
+         const Stopwatch stopwatch;
          auto call = lumaquill::commands::Arguments::parse("import_words", args);
          if (!call) std::abort();
          auto decoded = call->new_words("rows");
          if (!decoded) std::abort();
          auto tidy = lumaquill::transfer::tidy_rows(std::move(*decoded));
          if (!tidy || !lumaquill::transfer::import_words(connection, *tidy)) std::abort();
-         return seconds_since(start);
+         return stopwatch.taken();
        }},
   };
   for (int round = 0; round < rounds; ++round) {
-    for (const auto& [name, run] : ways) times[name].push_back(run());
+    for (const auto& [name, run] : ways) {
+      const Taken taken = run();
+      wall[name].push_back(taken.wall);
+      cpu[name].push_back(taken.cpu);
+    }
   }
 
-  std::map<std::string, double> medians;
-  for (auto& [name, values] : times) {
-    std::sort(values.begin(), values.end());
-    medians[name] = values[values.size() / 2];
-    std::cout << name << ": median " << medians[name] * 1000 << " ms over " << values.size()
-              << " rounds (" << row_count << " rows)\n";
+  for (const auto& [label, times] : {std::pair{"wall", &wall}, std::pair{"cpu", &cpu}}) {
+    std::map<std::string, double> medians;
+    for (const auto& [name, values] : *times) {
+      medians[name] = median(values);
+      std::cout << label << ' ' << name << ": median " << medians[name] * 1000 << " ms over "
+                << values.size() << " rounds (" << row_count << " rows)\n";
+    }
+    std::cout << label << " import/raw " << medians["import"] / medians["raw"] << ", command/raw "
+              << medians["command"] / medians["raw"] << '\n';
   }
-  std::cout << "import/raw " << medians["import"] / medians["raw"] << ", command/raw "
-            << medians["command"] / medians["raw"] << '\n';
 }
