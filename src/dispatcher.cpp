@@ -14,6 +14,7 @@
 #include "db/db_state.h"
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
+#include "transfer/transfer_commands.h"
 
 namespace lumaquill {
 
@@ -139,6 +140,7 @@ const std::array command_tables = {
     CommandTable(specified_commands),
     backup::backup_commands(),
     reminders::reminder_commands(),
+    transfer::transfer_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

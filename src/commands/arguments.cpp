@@ -1,7 +1,10 @@
 #include "commands/arguments.h"
 
 #include <limits>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace lumaquill::commands {
 
@@ -53,20 +56,25 @@ Decoded<T> member(const Json& object, std::string_view key, Decoded<T> (*decode)
   return decode(*found);
 }
 
+// Reads the member `key` of the object `value` into `into`; the failure names the member.
+template <typename T>
+std::optional<Mismatch> read_member(const Json& value, std::string_view key,
+                                    Decoded<T> (*decode)(const Json&), T& into) {
+  auto decoded = member(value, key, decode);
+  if (!decoded)
+    return Mismatch{"member `" + std::string(key) + "`: " + decoded.error().description};
+  into = std::move(*decoded);
+  return std::nullopt;
+}
+
 Decoded<models::GetWordsParams> decode_get_words_params(const Json& value) {
   if (!value.is_object()) return mismatch("an object", value);
   models::GetWordsParams params;
-  const auto read = [&]<typename T>(std::string_view key, Decoded<T> (*decode)(const Json&),
-                                    T& into) -> std::optional<Mismatch> {
-    auto decoded = member(value, key, decode);
-    if (!decoded)
-      return Mismatch{"member `" + std::string(key) + "`: " + decoded.error().description};
-    into = std::move(*decoded);
-    return std::nullopt;
-  };
-  if (auto failed = read("topicId", decode_integer, params.topic_id)) return *failed;
-  if (auto failed = read("sortField", decode_text, params.sort_field)) return *failed;
-  if (auto failed = read("sortDirection", decode_text, params.sort_direction)) return *failed;
+  if (auto failed = read_member(value, "topicId", decode_integer, params.topic_id)) return *failed;
+  if (auto failed = read_member(value, "sortField", decode_text, params.sort_field)) return *failed;
+  if (auto failed = read_member(value, "sortDirection", decode_text, params.sort_direction)) {
+    return *failed;
+  }
   const auto search = value.find("search");
   if (search != value.end() && !search->is_null()) {
     if (!search->is_string()) {
@@ -81,6 +89,34 @@ Error argument_error(const std::string& command, std::string_view key,
                      std::string_view description) {
   return Error{"invalid argument `" + std::string(key) + "` for command `" + command +
                "`: " + std::string(description)};
+}
+
+Decoded<std::optional<std::int64_t>> decode_optional_integer(const Json& value) {
+  if (value.is_null()) return std::optional<std::int64_t>();
+  auto integer = decode_integer(value);
+  if (!integer) return Mismatch{integer.error().description + " (or null)"};
+  return std::optional<std::int64_t>(*integer);
+}
+
+Decoded<models::NewWord> decode_new_word(const Json& value) {
+  if (!value.is_object()) return mismatch("an object", value);
+  models::NewWord word;
+  if (auto failed = read_member(value, "word", decode_text, word.word)) return *failed;
+  if (auto failed = read_member(value, "meaning", decode_text, word.meaning)) return *failed;
+  if (auto failed = read_member(value, "topic", decode_text, word.topic)) return *failed;
+  return word;
+}
+
+Decoded<std::vector<models::NewWord>> decode_new_words(const Json& value) {
+  if (!value.is_array()) return mismatch("an array", value);
+  std::vector<models::NewWord> words;
+  words.reserve(value.size());
+  for (std::size_t index = 0; index < value.size(); ++index) {
+    auto word = decode_new_word(value[index]);
+    if (!word) return Mismatch{"row " + std::to_string(index) + ": " + word.error().description};
+    words.push_back(std::move(*word));
+  }
+  return words;
 }
 
 // The member `key` of the arguments `object`, decoded; `key_prefix` names the enclosing argument.
@@ -142,6 +178,14 @@ Result<std::optional<Arguments>> Arguments::object_or_null(std::string_view key)
 
 Error Arguments::invalid(std::string_view key, std::string_view description) const {
   return argument_error(command_, key_prefix_ + std::string(key), description);
+}
+
+Result<std::optional<std::int64_t>> Arguments::optional_integer(std::string_view key) const {
+  return argument(command_, object_, key, decode_optional_integer);
+}
+
+Result<std::vector<models::NewWord>> Arguments::new_words(std::string_view key) const {
+  return argument(command_, object_, key, decode_new_words);
 }
 
 }  // namespace lumaquill::commands

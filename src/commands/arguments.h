@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "models/get_words_params.h"
+#include "models/new_word.h"
 #include "result.h"
 
 namespace lumaquill::commands {
@@ -34,6 +36,11 @@ class Arguments {
   // The argument error for `key` with this description, for checks a command makes after
   // decoding (a value outside its set, two values that clash).
   Error invalid(std::string_view key, std::string_view description) const;
+  // An integer as above, or null (nothing); the key itself must be there.
+  Result<std::optional<std::int64_t>> optional_integer(std::string_view key) const;
+  // An array of objects each with the strings word, meaning and topic, taken as sent (not
+  // trimmed); a failure names the 0-based index of the first bad element.
+  Result<std::vector<models::NewWord>> new_words(std::string_view key) const;
 
  private:
   Arguments(std::string command, nlohmann::json object, std::string key_prefix = {})

@@ -75,6 +75,11 @@ Result<void> Statement::run() {
   }
 }
 
+Result<void> Statement::reset() {
+  if (sqlite3_reset(handle_) != SQLITE_OK) return last_error();
+  return {};
+}
+
 std::int64_t Statement::changes() const { return sqlite3_changes64(connection_); }
 
 Result<std::int64_t> Statement::integer(int column) const {

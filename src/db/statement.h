@@ -34,6 +34,8 @@ class Statement {
   Result<bool> step();
   // Steps to completion, for statements that yield no rows.
   Result<void> run();
+  // Makes the statement ready to run again; its bindings stay until bound anew.
+  Result<void> reset();
   // Rows changed by the last completed INSERT, UPDATE or DELETE on this connection.
   std::int64_t changes() const;
 

@@ -10,6 +10,10 @@ namespace lumaquill::db {
 // U+205F, U+3000). Bytes that are not valid UTF-8 are never taken for white space and are kept.
 std::string_view trim_white_space(std::string_view text);
 
+// `text` trimmed the way the UI's fields are (JavaScript's String.prototype.trim): as above but
+// U+0085 is kept and U+FEFF (a byte order mark) is removed. Invalid bytes are kept.
+std::string_view trim_ecmascript_white_space(std::string_view text);
+
 // Full Unicode lower-casing of UTF-8 text (one code point may become several); invalid
 // sequences become U+FFFD.
 std::string to_lower(std::string_view text);

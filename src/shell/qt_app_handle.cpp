@@ -8,6 +8,7 @@
 
 #include "build_config.h"
 #include "shell/app_origin.h"
+#include "shell/download_saver.h"
 #include "shell/system_tray.h"
 #include "shell/url_opener.h"
 #include "shell/web_profile.h"
@@ -57,6 +58,7 @@ QtAppHandle::QtAppHandle()
     : profile_(create_app_profile(&main_thread_context_)),
       notifications_(QString::fromLatin1(build_config::display_name)) {
   tasks_.setMaxThreadCount(task_threads);
+  new DownloadSaver(profile_, [this] { return find_window(QStringLiteral("main")); });
 }
 
 // The process ends with std::_Exit after the loop (see run), so this runs only in tests.

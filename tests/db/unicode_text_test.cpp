@@ -21,6 +21,17 @@ TEST(UnicodeText, TrimsWhiteSpaceOnlyWhereItDecodesAsSuch) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
 }
 
+TEST(UnicodeText, TrimsLikeTheUiFields) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\ufeff\t x \u3000\ufeff", "x"},    // a byte order mark is trimmed
+      {"\u0085x\u0085", "\u0085x\u0085"},  // NEL is not, as in the UI
+      {"\xa0x ", "\xa0x"},
+  };
+  for (const auto& [text, trimmed] : cases) {
+    EXPECT_EQ(trim_ecmascript_white_space(text), trimmed) << text;
+  }
+}
+
 TEST(UnicodeText, LowerCasesFully) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"dEsC", "desc"}, {"\u212a", "k"}, {"\u0130", "i\u0307"}, {"ÀÉΣ", "àéσ"}};

@@ -150,3 +150,13 @@ export const updateReminderOptions = (options: ReminderOptions): Promise<void> =
 
 /** Shows a word from the switched-on topics at once; null when there is none. */
 export const showWordNow = (): Promise<Word | null> => invoke('show_word_now');
+// Import and export of the word list.
+export interface ImportResult {
+  added: number;
+  skipped: number;
+}
+
+export const importWords = (rows: { word: string; meaning: string; topic: string }[]): Promise<ImportResult> =>
+  invoke('import_words', { rows });
+
+export const exportWords = (topicId: number | null): Promise<Word[]> => invoke('export_words', { topicId });

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { ArrowLeft } from 'lucide-react';
 import { Link, useParams } from 'react-router';
+import { ExportWordsButton } from '../components/ExportWordsButton';
 import { TopicWordTable } from '../components/TopicWordTable';
 import { getTopics } from '../lib/bridge';
 
@@ -23,6 +24,7 @@ export function TopicWordsPage() {
           Back to Words page
         </Link>
         <h1 className="truncate text-2xl font-bold">{title}</h1>
+        <ExportWordsButton topicId={Number(topicId)} />
       </div>
       <TopicWordTable topicId={Number(topicId)} />
     </div>

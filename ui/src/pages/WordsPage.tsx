@@ -3,6 +3,8 @@ import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { Button } from '../components/Button';
 import { ShowWordNowButton } from '../components/ShowWordNowButton';
+import { ExportWordsButton } from '../components/ExportWordsButton';
+import { ImportWordsButton } from '../components/ImportWordsButton';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
@@ -93,6 +95,10 @@ export function WordsPage() {
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
         <ShowWordNowButton topics={topics} />
+        <div className="mb-4 flex gap-2">
+          <ImportWordsButton onImported={loadTopics} />
+          <ExportWordsButton />
+        </div>
         {topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (

@@ -1,0 +1,55 @@
+#include "transfer/transfer_commands.h"
+
+#include <array>
+#include <utility>
+
+#include "commands/locked.h"
+#include "db/db_state.h"
+#include "transfer/export_words.h"
+#include "transfer/import_words.h"
+
+namespace lumaquill::transfer {
+
+namespace {
+
+using commands::Answer;
+using commands::answered;
+using commands::Call;
+using commands::CommandRow;
+using commands::first_error;
+using commands::Runs;
+
+// Every row is checked before the store is touched, so a bad row writes nothing.
+Answer import_words(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto rows = call.args.new_words("rows");
+  if (auto error = first_error(db, rows)) return *error;
+  auto tidy = tidy_rows(std::move(*rows));
+  if (!tidy)
+    return Error{"invalid argument `rows` for command `import_words`: " + tidy.error().message};
+  return answered(commands::with_connection(**db, [&](db::Connection& connection) {
+    // BACKUP BEFORE IMPORT: the automatic backup, when backups are switched on, is taken here,
+    // on this connection and under this same hold of the lock, before the import's transaction.
+    return transfer::import_words(connection, *tidy);
+  }));
+}
+
+Answer export_words(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto topic_id = call.args.optional_integer("topicId");
+  if (auto error = first_error(db, topic_id)) return *error;
+  return answered(commands::with_connection(**db, [&](db::Connection& connection) {
+    return transfer::export_words(connection, *topic_id);
+  }));
+}
+
+constexpr std::array rows = {
+    CommandRow{"import_words", import_words, Runs::task_runtime},
+    CommandRow{"export_words", export_words, Runs::task_runtime},
+};
+
+}  // namespace
+
+commands::CommandTable transfer_commands() { return rows; }
+
+}  // namespace lumaquill::transfer
