@@ -181,11 +181,11 @@ Error Arguments::invalid(std::string_view key, std::string_view description) con
 }
 
 Result<std::optional<std::int64_t>> Arguments::optional_integer(std::string_view key) const {
-  return argument(command_, object_, key, decode_optional_integer);
+  return argument(command_, key_prefix_, object_, key, decode_optional_integer);
 }
 
 Result<std::vector<models::NewWord>> Arguments::new_words(std::string_view key) const {
-  return argument(command_, object_, key, decode_new_words);
+  return argument(command_, key_prefix_, object_, key, decode_new_words);
 }
 
 }  // namespace lumaquill::commands

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "backup/backup_keeper.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
 #include "transfer/export_words.h"
@@ -27,11 +28,13 @@ Answer import_words(const Call& call) {
   auto tidy = tidy_rows(std::move(*rows));
   if (!tidy)
     return Error{"invalid argument `rows` for command `import_words`: " + tidy.error().message};
-  return answered(commands::with_connection(**db, [&](db::Connection& connection) {
-    // BACKUP BEFORE IMPORT: the automatic backup, when backups are switched on, is taken here,
-    // on this connection and under this same hold of the lock, before the import's transaction.
-    return transfer::import_words(connection, *tidy);
-  }));
+  // Where automatic backups run, an import goes ahead only after a copy of what it changes. The
+  // copy takes the lock in steps of its own, so it comes before the import's hold.
+  if (auto keeper = call.state.get<backup::BackupKeeper>()) {
+    if (auto copy = keeper->back_up_before("the import"); !copy) return copy.error();
+  }
+  return answered(commands::with_connection(
+      **db, [&](db::Connection& connection) { return transfer::import_words(connection, *tidy); }));
 }
 
 Answer export_words(const Call& call) {

@@ -65,6 +65,22 @@ TEST_F(BackupCommands, BackUpListAndRestoreThroughTheDispatcher) {
   EXPECT_EQ(call("list_backups").size(), 2u);
 }
 
+TEST_F(BackupCommands, ImportIsPrecededByABackupOfWhatItChanges) {
+  call("add_word", R"({"word":"one","meaning":"1","topic":"t"})");
+  EXPECT_EQ(call("import_words", R"({"rows":[{"word":"two","meaning":"2","topic":"t"}]})"),
+            json::parse(R"({"added":1,"skipped":0})"));
+  EXPECT_EQ(call("list_backups"), json::parse(R"([{"file":"lumaquill-20261213T060434Z.db",
+                                                   "created_at":"2026-12-13T06:04:34Z",
+                                                   "words":1}])"));
+
+  // A refused import writes nothing, so it is not worth a copy.
+  clock_->advance(minutes(1));
+  EXPECT_THAT(
+      call("import_words", R"({"rows":[{"word":" ","meaning":"","topic":""}]})").get<std::string>(),
+      ::testing::HasSubstr("row 0"));
+  EXPECT_EQ(call("list_backups").size(), 1u);
+}
+
 TEST_F(BackupCommands, RestoreRefusesPathsByNameAndWithoutAFileArgument) {
   EXPECT_EQ(call("restore_backup", R"({"file":"../lumaquill.db"})"),
             "not a backup file name: \"../lumaquill.db\"");
