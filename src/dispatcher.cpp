@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "autostart/autostart_commands.h"
 #include "commands/account.h"
 #include "commands/arguments.h"
 #include "commands/command_row.h"
@@ -18,13 +19,13 @@ namespace lumaquill {
 namespace {
 
 using commands::Answer;
+using commands::answered;
 using commands::Arguments;
 using commands::Call;
 using commands::CommandRow;
 using commands::CommandTable;
-using commands::Runs;
-using commands::answered;
 using commands::first_error;
+using commands::Runs;
 
 Answer get_words(const Call& call) {
   auto db = call.shared<db::DbState>();
@@ -133,8 +134,9 @@ constexpr std::array specified_commands = {
 };
 
 // Every capability's table; a name appears in exactly one of them.
-constexpr std::array command_tables = {
+const std::array command_tables = {
     CommandTable(specified_commands),
+    CommandTable(autostart::autostart_commands()),
 };
 
 const CommandRow* find_command(std::string_view name) {
