@@ -19,13 +19,13 @@ namespace lumaquill {
 namespace {
 
 using commands::Answer;
-using commands::answered;
 using commands::Arguments;
 using commands::Call;
 using commands::CommandRow;
 using commands::CommandTable;
-using commands::first_error;
 using commands::Runs;
+using commands::answered;
+using commands::first_error;
 
 Answer get_words(const Call& call) {
   auto db = call.shared<db::DbState>();
