@@ -106,3 +106,12 @@ export const focusWindow = (label: string): Promise<void> => invoke('window:focu
 export const createWindow = (options: WindowOptions): Promise<void> => invoke('window:create', { ...options });
 
 export const closeCurrentWindow = (): Promise<void> => invoke('window:close', {});
+
+// Starting at login: the desktop's autostart entry for LumaQuill.
+export interface AutostartState {
+  enabled: boolean;
+}
+
+export const getAutostart = (): Promise<AutostartState> => invoke('get_autostart');
+
+export const setAutostart = (enabled: boolean): Promise<void> => invoke('set_autostart', { enabled });

@@ -1,7 +1,8 @@
-import { useEffect, useState, type SubmitEvent } from 'react';
+import { useEffect, useRef, useState, type SubmitEvent } from 'react';
 import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { Button, buttonClassName } from '../components/Button';
+import { StartAtLoginSection } from '../components/StartAtLoginSection';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { useAppContext } from '../context/useAppContext';
@@ -16,6 +17,10 @@ export function SettingsPage() {
   const [active, setActive] = useState(false);
   const [loading, setLoading] = useState(true);
   const [saved, setSaved] = useState(false);
+  // The mark's timer: each save restarts it, and it ends with the page.
+  const savedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+
+  useEffect(() => () => clearTimeout(savedTimer.current), []);
 
   useEffect(() => {
     getSettings()
@@ -34,8 +39,8 @@ export function SettingsPage() {
     try {
       await updateSettings(interval, active);
       setSaved(true);
-      // Never cancelled: the first timer of two quick saves clears the mark.
-      setTimeout(() => setSaved(false), SAVED_MARK_MS);
+      clearTimeout(savedTimer.current);
+      savedTimer.current = setTimeout(() => setSaved(false), SAVED_MARK_MS);
     } catch (error: unknown) {
       console.error('Failed to save settings:', error);
       toast.error('Failed to save settings');
@@ -109,6 +114,8 @@ export function SettingsPage() {
           </form>
         </div>
       </section>
+
+      <StartAtLoginSection />
 
       <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
     </div>

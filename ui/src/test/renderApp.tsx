@@ -10,6 +10,7 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
   const core = installFakeBridge({
     get_user_data: () => null,
     get_pending_update: () => null,
+    get_autostart: () => ({ enabled: false }),
     ...handlers,
   });
   window.history.pushState({}, '', path);
