@@ -8,6 +8,7 @@ import { after, before, describe, test } from 'node:test';
 import { appBinary } from './support/build.mjs';
 import { run, waitUntil } from './support/processes.mjs';
 import { startTrayHost } from './support/tray.mjs';
+import { byRole, click, saveScreenshot, switchState, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 const title = 'LumaQuill';
@@ -41,6 +42,20 @@ describe('a background start', { timeout: 180_000 }, () => {
     await item.chooseMenuEntry('Open');
     const shown = await waitUntil(async () => (await app.windowsTitled(title))[0], { what: 'the main window' });
     assert.deepEqual([shown.width, shown.height], [800, 600]);
+  });
+
+  test('the settings switch "Start LumaQuill when you log in" writes the entry', async () => {
+    const name = 'Start LumaQuill when you log in';
+    const entry = path.join(world.dirs.config, 'autostart', 'io.lumaquill.app.desktop');
+    await click(app.page, 'link', 'Settings');
+    await waitForText(app.page, 'Start at Login');
+    assert.equal(await switchState(app.page, name), false);
+
+    await click(app.page, 'switch', name);
+    await waitUntil(() => existsSync(entry), { what: 'the autostart entry' });
+    await waitUntil(() => switchState(app.page, name), { what: 'the switch to show on' });
+    await app.page.$eval(byRole('switch', name), (input) => input.scrollIntoView({ block: 'center' }));
+    await saveScreenshot(app, 'start-at-login');
   });
 
   test('set_autostart writes a valid entry that starts this program in the background, and removes it', async () => {
