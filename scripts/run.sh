@@ -29,16 +29,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The first line that a helper just started writes to `file` (its display or bus address), given
+# ten seconds; empty when it wrote none.
+first_line_of() {
+  local file=$1
+  for _ in $(seq 100); do
+    [[ -s $file ]] && break
+    sleep 0.1
+  done
+  head -n1 "$file"
+  rm -f "$file"
+}
+
 if [[ -z ${DISPLAY:-} ]]; then
   display_file=$(mktemp)
   setsid Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$display_file" 2>/dev/null &
   helper_pids+=($!)
-  for _ in $(seq 100); do
-    [[ -s $display_file ]] && break
-    sleep 0.1
-  done
-  display=$(head -n1 "$display_file")
-  rm -f "$display_file"
+  display=$(first_line_of "$display_file")
   if [[ -z $display ]]; then
     echo "run: no display, and Xvfb did not start" >&2
     exit 1
@@ -52,12 +59,7 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   bus_file=$(mktemp)
   setsid dbus-daemon --session --nofork --print-address=1 >"$bus_file" 2>/dev/null &
   helper_pids+=($!)
-  for _ in $(seq 100); do
-    [[ -s $bus_file ]] && break
-    sleep 0.1
-  done
-  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$bus_file")
-  rm -f "$bus_file"
+  DBUS_SESSION_BUS_ADDRESS=$(first_line_of "$bus_file")
   if [[ -z $DBUS_SESSION_BUS_ADDRESS ]]; then
     echo "run: no session bus, and dbus-daemon did not start" >&2
     exit 1

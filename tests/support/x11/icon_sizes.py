@@ -9,15 +9,14 @@ Usage: icon_sizes.py WINDOW_ID (decimal or 0x hex). Needs Debian's python3-xlib.
 
 import sys
 
-from Xlib import display
+from window_argument import window_from_arguments
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+    given = window_from_arguments(__doc__)
+    if given is None:
         return 2
-    connection = display.Display()
-    window = connection.create_resource_object("window", int(sys.argv[1], 0))
+    connection, window = given
     prop = window.get_full_property(connection.intern_atom("_NET_WM_ICON"), 0)
     values = list(prop.value) if prop else []
     at = 0
