@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "autostart/autostart_entry.h"
@@ -30,6 +31,11 @@ struct DirCase {
   const char* expected;
 };
 
+void PrintTo(const DirCase& c, std::ostream* out) {
+  *out << "XDG_CONFIG_HOME=" << (c.xdg_config_home ? c.xdg_config_home : "(unset)")
+       << " HOME=" << (c.home ? c.home : "(unset)");
+}
+
 class AutostartDir : public ::testing::TestWithParam<DirCase> {};
 
 TEST_P(AutostartDir, FollowsTheXdgRules) {
@@ -49,6 +55,8 @@ struct QuotingCase {
   const char* binary;
   const char* exec;
 };
+
+void PrintTo(const QuotingCase& c, std::ostream* out) { *out << c.binary; }
 
 class LauncherQuoting : public ::testing::TestWithParam<QuotingCase> {};
 
