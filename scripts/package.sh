@@ -11,6 +11,7 @@ dist="$root/dist"
 bash "$root/scripts/install-deps.sh" --package
 
 # Debian's hardening flags (fortified functions, read-only relocations bound at start).
+export DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
@@ -26,5 +27,7 @@ echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
 # lintian's exit status is non-zero only for errors; warnings are listed for the reader.
-lintian --no-tag-display-limit "$deb"
+lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "root privileges"
+status=${PIPESTATUS[0]}
+((status == 0)) || exit "$status"
 echo "package: lintian found no errors"
