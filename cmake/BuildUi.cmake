@@ -1,11 +1,14 @@
 # Builds the web front end only when needed. Run with cmake -P from the build, every time:
-#   UI_DIR       the front end's folder (package.json, sources, dist)
+#   UI_DIR       the front end's folder (package.json, sources)
+#   DIST         where this build folder keeps its own built front end
 #   NPM          the npm executable
 #   WEBSITE_URL  the product web site, handed to the front end at build time
 #   STAMP        a file of the build folder recording the last successful build's inputs
 # `npm ci` runs when node_modules is missing or package-lock.json changed since the last build
-# (an existing tree is trusted on the first build of a build folder); `npm run build` runs when any source is newer than the stamp, when the web site address
-# changed, or when an output is missing.
+# (an existing tree is trusted on the first build of a build folder); `npm run build` runs when any
+# source is newer than the stamp, when the web site address changed, or when an output is missing.
+# Each build folder has its own DIST, so builds with different web site addresses (the test build
+# points it at loopback) never rebuild each other's front end.
 
 function(run_npm)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env VITE_LUMAQUILL_WEBSITE_URL=${WEBSITE_URL} ${NPM} ${ARGN}
@@ -28,20 +31,17 @@ endif()
 file(WRITE ${lock_stamp} "${lock_hash}")
 
 set(outputs index.html about.html lumaquill_logo_1024_square.png assets/app.js assets/app.css)
-# dist is shared by every build folder, and build folders may differ in the web site address (the
-# test build points it at loopback): the address that dist holds is recorded beside it.
-set(dist_website_url ${UI_DIR}/dist/.website-url)
 set(needs_build FALSE)
-if(NOT EXISTS ${STAMP} OR NOT EXISTS ${dist_website_url})
+if(NOT EXISTS ${STAMP})
   set(needs_build TRUE)
 else()
-  file(READ ${dist_website_url} last_website_url)
+  file(READ ${STAMP} last_website_url)
   if(NOT last_website_url STREQUAL WEBSITE_URL)
     set(needs_build TRUE)
   endif()
 endif()
 foreach(output IN LISTS outputs)
-  if(NOT EXISTS ${UI_DIR}/dist/${output})
+  if(NOT EXISTS ${DIST}/${output})
     set(needs_build TRUE)
   endif()
 endforeach()
@@ -58,12 +58,11 @@ if(NOT needs_build)
 endif()
 
 if(needs_build)
-  run_npm(run build)
+  run_npm(run build -- --outDir ${DIST} --emptyOutDir)
   foreach(output IN LISTS outputs)
-    if(NOT EXISTS ${UI_DIR}/dist/${output})
-      message(FATAL_ERROR "the front-end build did not produce dist/${output}")
+    if(NOT EXISTS ${DIST}/${output})
+      message(FATAL_ERROR "the front-end build did not produce ${DIST}/${output}")
     endif()
   endforeach()
-  file(WRITE ${dist_website_url} "${WEBSITE_URL}")
   file(WRITE ${STAMP} "${WEBSITE_URL}")
 endif()

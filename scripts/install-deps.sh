@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing LumaQuill needs on Debian 12, and only what is
-# missing: a second run changes nothing and takes a second or two.
-#   --bench   also the benchmark library
+# Installs what building and running LumaQuill needs on Debian 12, and only what is missing: a
+# second run changes nothing and takes a second or two.
+#   --test     also what the tests need (scripts/test.sh)
+#   --package  also what packing and checking the Debian package needs (scripts/package.sh)
+#   --bench    also the benchmark library
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -12,15 +14,27 @@ packages=(
   # libraries of the core and the shell
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libqt6webenginecore6-bin
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev
+  # a virtual display, a session bus, a Secret Service and a notification server that draws on
+  # the display, for runs without a desktop
+  xvfb xauth dbus gnome-keyring dunst libgl1-mesa-dri fonts-dejavu-core
+)
+test_packages=(
   # C++ tests and the fake account server
   libgtest-dev libgmock-dev libcpp-httplib-dev
-  # a display, a session bus, a Secret Service and the tools the end-to-end tests drive them with
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools x11-utils xdotool imagemagick icnsutils
-  python3 python3-dbus python3-gi python3-xlib libgl1-mesa-dri fonts-dejavu-core
+  # the tools the end-to-end tests drive the display, the bus and the keyring with
+  dbus-x11 libsecret-tools x11-utils xdotool imagemagick icnsutils
+  python3 python3-dbus python3-gi python3-xlib
+  # the installed files' validators and the package the tests unpack
+  desktop-file-utils appstream dpkg-dev file
 )
-if [[ ${1:-} == --bench ]]; then
-  packages+=(libbenchmark-dev)
-fi
+package_packages=(dpkg-dev file lintian)
+for flag in "$@"; do
+  case $flag in
+    --test) packages+=("${test_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}") ;;
+    --bench) packages+=(libbenchmark-dev) ;;
+  esac
+done
 if ! command -v npm >/dev/null; then
   packages+=(nodejs npm)
 fi

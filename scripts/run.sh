@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds LumaQuill (build/, release settings, the real account server) and runs it.
 # Installs whatever is missing first. With no display it starts a virtual one (Xvfb) and says so;
-# with no session bus it starts one, so the tray item and notifications have a bus to live on.
+# with no session bus it starts one, so the tray item and notifications have a bus to live on, and
+# a notification server (dunst) on it that draws the reminders on the display.
+# Arguments go to LumaQuill (--verbose, --background).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,24 +19,33 @@ if [[ $(id -u) == 0 ]]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 
-xvfb_pid=
+# The helpers run in sessions of their own, so Ctrl+C reaches only LumaQuill, which quits cleanly
+# while its display and bus are still there; they are ended after it.
+helper_pids=()
 cleanup() {
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-  fi
+  for pid in "${helper_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
 }
 trap cleanup EXIT
 
-if [[ -z ${DISPLAY:-} ]]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$display_file" 2>/dev/null &
-  xvfb_pid=$!
+# The first line that a helper just started writes to `file` (its display or bus address), given
+# ten seconds; empty when it wrote none.
+first_line_of() {
+  local file=$1
   for _ in $(seq 100); do
-    [[ -s $display_file ]] && break
+    [[ -s $file ]] && break
     sleep 0.1
   done
-  display=$(head -n1 "$display_file")
-  rm -f "$display_file"
+  head -n1 "$file"
+  rm -f "$file"
+}
+
+if [[ -z ${DISPLAY:-} ]]; then
+  display_file=$(mktemp)
+  setsid Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$display_file" 2>/dev/null &
+  helper_pids+=($!)
+  display=$(first_line_of "$display_file")
   if [[ -z $display ]]; then
     echo "run: no display, and Xvfb did not start" >&2
     exit 1
@@ -44,11 +55,26 @@ if [[ -z ${DISPLAY:-} ]]; then
   echo "run: look at it with: DISPLAY=$DISPLAY import -window root shot.png"
 fi
 
-app=("$build/src/lumaquill")
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
-  echo "run: no session bus found, so LumaQuill runs on a private one (dbus-run-session)."
-  app=(dbus-run-session -- "${app[@]}")
+  bus_file=$(mktemp)
+  setsid dbus-daemon --session --nofork --print-address=1 >"$bus_file" 2>/dev/null &
+  helper_pids+=($!)
+  DBUS_SESSION_BUS_ADDRESS=$(first_line_of "$bus_file")
+  if [[ -z $DBUS_SESSION_BUS_ADDRESS ]]; then
+    echo "run: no session bus, and dbus-daemon did not start" >&2
+    exit 1
+  fi
+  export DBUS_SESSION_BUS_ADDRESS
+  setsid dunst >/dev/null 2>&1 &
+  helper_pids+=($!)
+  for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications 2>/dev/null |
+      grep -q 'boolean true' && break
+    sleep 0.1
+  done
+  echo "run: no session bus found, so LumaQuill runs on a private one, with dunst showing its reminders on $DISPLAY."
 fi
 
 echo "run: starting LumaQuill (quit from its tray menu, or press Ctrl+C here)"
-"${app[@]}"
+"$build/src/lumaquill" "$@"

@@ -44,7 +44,7 @@ count() {
   sed -E 's/\x1b\[[0-9;]*m//g' "$log" | sed -nE "s/.*${pattern}.*/\\1/p" | tail -n1 | grep -E '^[0-9]+$' || echo 0
 }
 
-bash "$root/scripts/install-deps.sh" || {
+bash "$root/scripts/install-deps.sh" --test || {
   echo "test: installing the dependencies failed" >&2
   echo "0 passed, 1 failed"
   exit 1
@@ -71,7 +71,14 @@ if ((code != 0)); then
   tally build 0 1 "$code"
   summary_and_exit
 fi
-echo "test: set up and built in $((SECONDS - stage_started)) s"
+# The Debian package of this build, which an end-to-end test unpacks and starts.
+rm -rf "$build/package"
+if ! cpack --config "$build/CPackConfig.cmake" -B "$build/package" >"$logs/package.log" 2>&1; then
+  cat "$logs/package.log" >&2
+  tally package 0 1 1
+  summary_and_exit
+fi
+echo "test: set up, built and packed in $((SECONDS - stage_started)) s"
 stage_started=$SECONDS
 
 # Shell tests and the end-to-end tests start Qt WebEngine; as root it only runs without its sandbox.

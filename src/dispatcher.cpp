@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "autostart/autostart_commands.h"
 #include "backup/backup_commands.h"
 #include "commands/account.h"
 #include "commands/arguments.h"
@@ -141,6 +142,7 @@ const std::array command_tables = {
     backup::backup_commands(),
     reminders::reminder_commands(),
     transfer::transfer_commands(),
+    autostart::autostart_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

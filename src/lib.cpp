@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <memory>
 
+#include "autostart/autostart_entry.h"
 #include "build_config.h"
 #include "dispatcher.h"
+#include "launch_options.h"
 #include "managed_state.h"
 #include "setup.h"
 #include "shell/app_origin.h"
+#include "shell/engine_output.h"
 #include "shell/qt_app_handle.h"
+#include "shell/quit_on_signals.h"
 #include "shell/single_instance.h"
 #include "tray/tray.h"
 
@@ -29,6 +33,29 @@ std::filesystem::path application_data_dir() {
       QDir(base).filePath(QString::fromLatin1(build_config::app_id)).toStdString());
 }
 
+// The command line before the QApplication exists (it may take Qt's own arguments out).
+QStringList raw_arguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+// The theme's icon when LumaQuill is installed, else the image compiled into the program.
+QIcon application_icon() {
+  return QIcon::fromTheme(QString::fromLatin1(build_config::app_id),
+                          QIcon(QStringLiteral(":/icons/32x32.png")));
+}
+
+// The start-at-login entry; its Exec starts this very program.
+std::shared_ptr<autostart::AutostartEntry> autostart_entry() {
+  auto launcher = autostart::launcher_command(QCoreApplication::applicationFilePath().toStdString(),
+                                              build_config::app_id, build_config::product_name,
+                                              qEnvironmentVariable("PATH").toStdString());
+  return std::make_shared<autostart::AutostartEntry>(
+      autostart::autostart_dir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+      build_config::app_id, std::move(launcher));
+}
+
 // Ends the process without running destructors: the scheduler thread and the start-up tasks
 // may still hold shared state, and they simply end with the process.
 [[noreturn]] void end_process(int status) {
@@ -39,7 +66,9 @@ std::filesystem::path application_data_dir() {
 }  // namespace
 
 int run(int argc, char* argv[]) {
-  // Both must be in place before the QApplication exists.
+  const LaunchOptions options = launch_options(raw_arguments(argc, argv));
+  // All three must be in place before the QApplication exists.
+  shell::quiet_engine_output(options.verbose);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   shell::register_app_scheme();
 
@@ -47,7 +76,7 @@ int run(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromLatin1(build_config::product_name));
   QApplication::setApplicationVersion(QString::fromLatin1(build_config::version));
   QApplication::setDesktopFileName(QString::fromLatin1(build_config::app_id));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/32x32.png")));
+  QApplication::setWindowIcon(application_icon());
   // The application lives in the tray: the hidden main window is not a reason to end.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -65,10 +94,16 @@ int run(int argc, char* argv[]) {
                                                        const Responder& respond) {
     return dispatch(name, args_json, *state, *app, respond);
   });
+  state->manage(autostart_entry());
+  // A later start shows the window, unless it is a background start (a login while one runs).
   QObject::connect(instance.get(), &shell::SingleInstance::another_instance_started, instance.get(),
-                   [app = handle.get()] { tray::show_main_window(*app); });
+                   [app = handle.get()](const QStringList& arguments) {
+                     if (!launch_options(arguments).background) tray::show_main_window(*app);
+                   });
+  // Ctrl+C and a logout end the process as Quit does.
+  const shell::QuitOnSignals quit_on_signals([app = handle.get()] { app->exit(0); });
 
-  handle->open_main_window();
+  handle->open_main_window(!options.background);
   if (auto ready = setup(handle, *state, application_data_dir()); !ready) {
     std::fprintf(stderr, "error while running LumaQuill setup: %s\n",
                  ready.error().message.c_str());

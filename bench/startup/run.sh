@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build="$root/build-bench"
-bash "$root/scripts/install-deps.sh" --bench
+bash "$root/scripts/install-deps.sh" --bench --test
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLUMAQUILL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target lumaquill lumaquill_web_view_floor -- -j"$(nproc)"
 LUMAQUILL_BUILD_DIR="$build" node "$root/bench/startup/startup.mjs" "$@"

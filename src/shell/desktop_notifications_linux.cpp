@@ -1,5 +1,7 @@
 #include "shell/desktop_notifications.h"
 
+#include "shell/notification_server_notice.h"
+
 #include <utility>
 
 #include <QDBusConnection>
@@ -74,6 +76,7 @@ void DesktopNotifications::send_when_ready(Notification notification) {
 
   auto bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
+    report_missing_notification_server(bus.lastError().message());
     waiting_for_capabilities_.clear();
     return;
   }
@@ -91,6 +94,7 @@ void DesktopNotifications::take_capabilities(QDBusPendingCallWatcher* reply) {
   if (capabilities.isError()) {
     // No server (or a broken one): these notifications are lost, and the next one asks again, so
     // a server that starts later is still found.
+    report_missing_notification_server(capabilities.error().message());
     capabilities_ = Capabilities::unknown;
     waiting_for_capabilities_.clear();
     return;

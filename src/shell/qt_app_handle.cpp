@@ -66,14 +66,15 @@ QtAppHandle::~QtAppHandle() { destroy_windows(); }
 
 void QtAppHandle::set_app_commands(AppCommands commands) { app_commands_ = std::move(commands); }
 
-void QtAppHandle::open_main_window() {
+void QtAppHandle::open_main_window(bool shown) {
   WindowOptions options;
   options.label = QStringLiteral("main");
   options.url = resolve_app_url(QStringLiteral("/"));
   options.title = QString::fromLatin1(build_config::display_name);
   options.width = 800;
   options.height = 600;
-  if (!create_window(options)) return;
+  options.shown = shown;
+  if (!create_window(options) || !shown) return;
   if (WebWindow* main = find_window(options.label)) main->give_focus();
 }
 
@@ -175,7 +176,7 @@ Result<void> QtAppHandle::create_window(const WindowOptions& options) {
                    [this](WebWindow* closed) { forget_window(closed); });
   QObject::connect(window, &QObject::destroyed, &main_thread_context_,
                    [this, window] { forget_window(window); });
-  window->show();
+  if (options.shown) window->show();
   return {};
 }
 

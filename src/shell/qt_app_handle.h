@@ -35,8 +35,9 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   // Where the pages' application commands go. Main thread, before the first page calls.
   void set_app_commands(AppCommands commands);
 
-  // Creates, shows and focuses the main window. Main thread, once.
-  void open_main_window();
+  // Creates, shows and focuses the main window; when not `shown`, creates it hidden (its page
+  // loads all the same) for the tray to show later. Main thread, once.
+  void open_main_window(bool shown = true);
 
   // Deletes every window and then the web profile, so the engine shuts its pages down cleanly.
   // Main thread, after the event loop has ended.

@@ -17,6 +17,7 @@ struct WindowOptions {
   int height = 600;
   bool resizable = true;
   bool center = false;
+  bool shown = true;  // false: created hidden, shown later (the main window of a background start)
 };
 
 // What the shell's own page-callable operations act on. Implemented by the application handle;

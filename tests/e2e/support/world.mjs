@@ -191,14 +191,15 @@ class World {
   }
 
   // Starts the app without waiting for anything: for runs that are expected to fail or hand over.
-  startApp({ env = {}, args = [] } = {}) {
-    return this.spawn(appBinary, args, { env: appEnv(env) });
+  // `binary` is another copy of the program (an unpacked package).
+  startApp({ env = {}, args = [], binary = appBinary } = {}) {
+    return this.spawn(binary, args, { env: appEnv(env) });
   }
 
   // Starts the app and connects to its main page.
-  async launch({ env = {} } = {}) {
+  async launch({ env = {}, args = [], binary } = {}) {
     const debugPort = await freePort();
-    const process_ = this.startApp({ env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...env } });
+    const process_ = this.startApp({ env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...env }, args, binary });
     const app = new App(this, process_, debugPort);
     this.apps.push(app);
     await app.connect();

@@ -9,15 +9,16 @@ Usage: close_window.py WINDOW_ID (decimal or 0x hex). Needs Debian's python3-xli
 
 import sys
 
-from Xlib import X, display, protocol
+from Xlib import X, protocol
+
+from window_argument import window_from_arguments
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+    given = window_from_arguments(__doc__)
+    if given is None:
         return 2
-    connection = display.Display()
-    window = connection.create_resource_object("window", int(sys.argv[1], 0))
+    connection, window = given
     protocols = connection.intern_atom("WM_PROTOCOLS")
     delete_window = connection.intern_atom("WM_DELETE_WINDOW")
     event = protocol.event.ClientMessage(

@@ -11,11 +11,11 @@ const pageHandlers = {
 
 describe('AppLayout', () => {
   it.each([
-    { path: '/', active: ['Words'] },
-    { path: '/settings', active: ['Settings'] },
-    { path: '/login', active: [] },
-    { path: '/wordbook/7', active: [] },
-  ])('marks $active as the active entry on $path', async ({ path, active }) => {
+    { path: '/', active: ['Words'], marked: ['Words'] },
+    { path: '/settings', active: ['Settings'], marked: ['Settings'] },
+    { path: '/login', active: [], marked: [] },
+    { path: '/wordbook/7', active: [], marked: ['Words'] },
+  ])('marks $marked and makes $active the current page on $path', async ({ path, active, marked }) => {
     renderApp(path, pageHandlers);
 
     const navigation = await screen.findByRole('navigation');
@@ -27,6 +27,7 @@ describe('AppLayout', () => {
       } else {
         expect(link).not.toHaveAttribute('aria-current');
       }
+      expect(link.classList.contains('menu-active')).toBe(marked.includes(entry));
     }
   });
 

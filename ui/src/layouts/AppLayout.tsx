@@ -1,11 +1,15 @@
 import { BookOpen, Info, Settings } from 'lucide-react';
-import { NavLink, Outlet } from 'react-router';
+import { NavLink, Outlet, useMatch } from 'react-router';
 import { Button } from '../components/Button';
 import { openAboutWindow } from '../lib/aboutWindow';
 
 const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active' : '');
 
 export function AppLayout() {
+  // A topic's page belongs to the words: its entry stays marked there too.
+  const onTopicPage = useMatch('/wordbook/:topicId') !== null;
+  const wordsEntryClassName = ({ isActive }: { isActive: boolean }) => navEntryClassName({ isActive: isActive || onTopicPage });
+
   return (
     <div className="flex min-h-screen flex-col bg-base-100">
       <nav className="navbar min-h-16 bg-base-300 p-2 shadow-sm">
@@ -15,7 +19,7 @@ export function AppLayout() {
         <div className="flex flex-none items-center gap-2 pr-2">
           <ul className="menu menu-horizontal gap-2 p-0">
             <li>
-              <NavLink to="/" end className={navEntryClassName}>
+              <NavLink to="/" end className={wordsEntryClassName}>
                 <BookOpen size={18} /> Words
               </NavLink>
             </li>
@@ -25,7 +29,8 @@ export function AppLayout() {
               </NavLink>
             </li>
           </ul>
-          <div className="tooltip tooltip-left" data-tip="About LumaQuill">
+          {/* Below the button and ending at its right edge: clear of the menu and of the window's edge. */}
+          <div className="tooltip tooltip-bottom tooltip-end" data-tip="About LumaQuill">
             <Button
               size="sm"
               shape="circle"

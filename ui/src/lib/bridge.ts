@@ -160,3 +160,11 @@ export const importWords = (rows: { word: string; meaning: string; topic: string
   invoke('import_words', { rows });
 
 export const exportWords = (topicId: number | null): Promise<Word[]> => invoke('export_words', { topicId });
+// Starting at login: the desktop's autostart entry for LumaQuill.
+export interface AutostartState {
+  enabled: boolean;
+}
+
+export const getAutostart = (): Promise<AutostartState> => invoke('get_autostart');
+
+export const setAutostart = (enabled: boolean): Promise<void> => invoke('set_autostart', { enabled });

@@ -90,6 +90,32 @@ describe('SettingsPage', () => {
     expect(intervalField()).toHaveValue(45);
   });
 
+  it('shows "Saved!" for its full 2 seconds after each of two quick saves, and leaves no timer behind', async () => {
+    const { unmount } = renderApp('/settings', {
+      get_settings: () => ({ interval_minutes: 60, is_active: false }),
+      update_settings: () => null,
+    });
+    await screen.findByRole('heading', { name: 'Settings' });
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const save = async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Save Settings' }));
+      await act(() => vi.advanceTimersByTimeAsync(0));
+    };
+
+    await save();
+    await act(() => vi.advanceTimersByTimeAsync(1500));
+    await save();
+    await act(() => vi.advanceTimersByTimeAsync(1999));
+    expect(screen.getByText('Saved!')).toBeInTheDocument();
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(screen.queryByText('Saved!')).not.toBeInTheDocument();
+
+    await save();
+    expect(vi.getTimerCount()).toBe(1);
+    unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+
   it('shows a notice and no "Saved!" when saving fails', async () => {
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     renderApp('/settings', {

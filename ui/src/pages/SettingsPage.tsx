@@ -1,8 +1,9 @@
-import { useEffect, useState, type SubmitEvent } from 'react';
+import { useEffect, useRef, useState, type SubmitEvent } from 'react';
 import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { BackupSection } from '../components/BackupSection';
 import { Button, buttonClassName } from '../components/Button';
+import { StartAtLoginSection } from '../components/StartAtLoginSection';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { ReminderOptionsSection } from '../components/ReminderOptionsSection';
@@ -21,6 +22,10 @@ export function SettingsPage() {
   const [saved, setSaved] = useState(false);
   const [restores, setRestores] = useState(0);
   const reminderOptions = useReminderOptions(restores);
+  // The mark's timer: each save restarts it, and it ends with the page.
+  const savedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+
+  useEffect(() => () => clearTimeout(savedTimer.current), []);
 
   useEffect(() => {
     getSettings()
@@ -40,8 +45,8 @@ export function SettingsPage() {
       await updateSettings(interval, active);
       await reminderOptions.save();
       setSaved(true);
-      // Never cancelled: the first timer of two quick saves clears the mark.
-      setTimeout(() => setSaved(false), SAVED_MARK_MS);
+      clearTimeout(savedTimer.current);
+      savedTimer.current = setTimeout(() => setSaved(false), SAVED_MARK_MS);
     } catch (error: unknown) {
       console.error('Failed to save settings:', error);
       toast.error('Failed to save settings');
@@ -118,6 +123,7 @@ export function SettingsPage() {
       </section>
 
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
+      <StartAtLoginSection />
 
       <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
     </div>

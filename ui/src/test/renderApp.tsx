@@ -15,6 +15,7 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     list_backups: () => [],
     get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
     update_reminder_options: () => null,
+    get_autostart: () => ({ enabled: false }),
     ...handlers,
   });
   window.history.pushState({}, '', path);

@@ -1,0 +1,36 @@
+// What a user reads on the terminal: the app's own lines, not the web engine's start-up dump (unless
+// asked for with --verbose), and one line when reminders cannot be shown for want of a
+// notification server.
+import assert from 'node:assert/strict';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { test } from 'node:test';
+
+import { waitUntil } from './support/processes.mjs';
+import { createWorld } from './support/world.mjs';
+
+const engineDump = /qt\.webenginecontext/;
+const notice = /no notification server answered/g;
+
+test('without a notification server, the first reminder says so once, and the engine keeps quiet', { timeout: 120_000 }, async (t) => {
+  const world = await createWorld({ keyring: false, accountServer: false, notifications: false });
+  t.after(() => world.close());
+  const app = await world.launch();
+  await app.invoke('add_word', { word: 'Hund', meaning: 'dog', topic: 'animals' });
+  await app.invoke('toggle_topic', { topic: 'animals' });
+  assert.doesNotMatch(app.process.stderr, notice, 'nothing is said before a reminder is due');
+
+  await app.invoke('update_settings', { intervalMinutes: 1, isActive: true });
+  await waitUntil(() => notice.test(app.process.stderr), { timeoutMs: 30_000, what: 'the notice' });
+  await sleep(3_000); // three more reminders of a one-second minute
+  const stderr = app.process.stderr;
+  assert.equal(stderr.match(notice).length, 1, stderr);
+  assert.match(stderr, /^LumaQuill: no notification server answered on the session bus .*start one \(for example dunst\) to see them$/m);
+  assert.doesNotMatch(stderr, engineDump, stderr);
+});
+
+test('--verbose keeps the engine\'s start-up output', { timeout: 120_000 }, async (t) => {
+  const world = await createWorld({ keyring: false, accountServer: false });
+  t.after(() => world.close());
+  const app = await world.launch({ args: ['--verbose'] });
+  await waitUntil(() => engineDump.test(app.process.stderr), { timeoutMs: 15_000, what: 'the engine\'s start-up output' });
+});
