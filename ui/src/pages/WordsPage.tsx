@@ -5,13 +5,14 @@ import { Button } from '../components/Button';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
+import { usePageDraft } from '../lib/usePageDraft';
 
 const DEFAULT_TOPIC = 'general';
 
 export function WordsPage() {
-  const [word, setWord] = useState('');
-  const [meaning, setMeaning] = useState('');
-  const [topic, setTopic] = useState(DEFAULT_TOPIC);
+  const [word, setWord] = usePageDraft('addWord.word', '');
+  const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
+  const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
   const [topics, setTopics] = useState<Topic[]>([]);
   const [adding, setAdding] = useState(false);
 
