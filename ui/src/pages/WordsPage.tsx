@@ -98,7 +98,11 @@ export function WordsPage() {
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
             {topics.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 rounded-box bg-base-200 p-4 shadow-sm">
-                <Link to={`/wordbook/${t.id}`} className="link truncate font-medium link-primary">
+                <Link
+                  to={`/wordbook/${t.id}`}
+                  className="link truncate font-medium link-primary"
+                  elementtiming="topic"
+                >
                   {t.topic}
                 </Link>
                 <Toggle aria-label={t.topic} checked={t.is_active} onChange={() => void handleToggle(t.topic)} />
