@@ -19,8 +19,8 @@
 //   hidden idle   (app) the same after the window was closed to the tray and its page released
 //                 (grace cut to 1 s here; the release itself is the same as after the 60 s default)
 //   reopen        (app) the tray's Activate → the new page's first contentful paint
-// Then `extra starts` (default 50) more starts of each kind that only wait for the first paint:
-// with the measured ones they give the count of starts that never painted within 30 s.
+// Then `extra starts` (default 50) more starts of the app that only wait for the first paint: with
+// the measured ones they give the count of starts that never painted within 30 s.
 import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -213,7 +213,7 @@ if (!existsSync(floorBinary)) {
   process.exit(2);
 }
 const pageBytes = frontEndBytes();
-console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each, then ${extraStarts} paint-only starts each`);
+console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each, then ${extraStarts} paint-only starts of the app`);
 console.log(`load average at start: ${loadAverage()} (on a busy machine the times are upper bounds)`);
 const seed = await makeSeedDatabase();
 
@@ -243,10 +243,8 @@ for (let index = 0; index < runs; index += 1) {
   }
 }
 for (let index = 0; index < extraStarts; index += 1) {
-  for (const kind of rotated(index)) {
-    starts[kind] += 1;
-    if (!(await paints(kind, pageBytes))) neverPainted[kind] += 1;
-  }
+  starts.app += 1;
+  if (!(await paints('app', pageBytes))) neverPainted.app += 1;
 }
 console.log(`load average at end: ${loadAverage()}`);
 
