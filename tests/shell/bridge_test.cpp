@@ -99,9 +99,11 @@ class BridgeTest : public ::testing::Test {
 
   static bool loads(WebWindow& window) {
     bool loaded = false;
-    QObject::connect(window.page(), &QWebEnginePage::loadFinished,
-                     [&loaded](bool ok) { loaded = ok; });
+    // Disconnected before `loaded` goes: later loads (refused navigations too) report as well.
+    const QMetaObject::Connection connection = QObject::connect(
+        window.page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
     PageDriver::wait_until([&] { return loaded; });
+    QObject::disconnect(connection);
     return loaded;
   }
 
