@@ -46,7 +46,8 @@ async function renderMainFrame(root: string): Promise<string> {
 }
 
 // Lets the main window paint before its script has run: index.html carries the words page's
-// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css).
+// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame is
+// inert: text typed into it before the script's first render replaces it would be lost.
 function paintBeforeScript(): Plugin {
   let root = '';
   return {
@@ -65,7 +66,7 @@ function paintBeforeScript(): Plugin {
       const frame = await renderMainFrame(root);
       const html = String(index.source)
         .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${String(css.source)}</style>`)
-        .replace('<div id="root"></div>', () => `<div id="root">${frame}</div>${FRAME_ROUTE_GUARD}`);
+        .replace('<div id="root"></div>', () => `<div id="root"><div inert>${frame}</div></div>${FRAME_ROUTE_GUARD}`);
       if (!html.includes('<style>') || !html.includes(FRAME_ROUTE_GUARD)) {
         this.error('index.html no longer has the stylesheet link or the root element to fill');
       }
