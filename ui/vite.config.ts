@@ -1,4 +1,5 @@
 import { defineConfig, type Plugin } from 'vitest/config';
+import { createServer } from 'vite';
 import tailwindcss from '@tailwindcss/vite';
 
 // The Qt shell compiles a fixed list of files into the program: both documents
@@ -21,9 +22,62 @@ function checkShellBundle(): Plugin {
   };
 }
 
+// The prerendered frame is the words page; on any other route (a page made again on the route
+// its window was left on) the frame keeps only the navigation bar, with no entry marked.
+const FRAME_ROUTE_GUARD =
+  "<script>if(location.pathname!=='/'){const r=document.getElementById('root');" +
+  "r.querySelector('main').replaceChildren();r.querySelectorAll('.menu-active').forEach(e=>e.classList.remove('menu-active'))}</script>";
+
+async function renderMainFrame(root: string): Promise<string> {
+  const server = await createServer({
+    root,
+    configFile: false,
+    logLevel: 'error',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false, ws: false },
+    oxc: { jsx: { runtime: 'automatic' } },
+  });
+  try {
+    const module = await server.ssrLoadModule('/src/prerender.tsx');
+    return (module as { renderMainFrame: () => string }).renderMainFrame();
+  } finally {
+    await server.close();
+  }
+}
+
+// Lets the main window paint before its script has run: index.html carries the words page's
+// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame is
+// inert: text typed into it before the script's first render replaces it would be lost.
+function paintBeforeScript(): Plugin {
+  let root = '';
+  return {
+    name: 'lumaquill-paint-before-script',
+    apply: 'build',
+    enforce: 'post',
+    configResolved(config) {
+      root = config.root;
+    },
+    async generateBundle(_options, bundle) {
+      const index = bundle['index.html'];
+      const css = bundle['assets/app.css'];
+      if (index?.type !== 'asset' || css?.type !== 'asset') {
+        this.error('index.html or assets/app.css is missing from the bundle');
+      }
+      const frame = await renderMainFrame(root);
+      const html = String(index.source)
+        .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${String(css.source)}</style>`)
+        .replace('<div id="root"></div>', () => `<div id="root"><div inert>${frame}</div></div>${FRAME_ROUTE_GUARD}`);
+      if (!html.includes('<style>') || !html.includes(FRAME_ROUTE_GUARD)) {
+        this.error('index.html no longer has the stylesheet link or the root element to fill');
+      }
+      index.source = html;
+    },
+  };
+}
+
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss(), checkShellBundle()],
+  plugins: [tailwindcss(), paintBeforeScript(), checkShellBundle()],
   oxc: {
     jsx: { runtime: 'automatic' },
   },

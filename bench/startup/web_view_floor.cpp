@@ -8,7 +8,10 @@
 // The first form builds the page in memory: a small document padded with a comment to the
 // requested size, so the engine parses as many bytes as the app's own front end. The second serves
 // the front end's own files (without the app's core behind them), which splits the app's time
-// into what its page costs and what its native side adds.
+// into what its page costs and what its native side adds. The front end needs window.lumaquill:
+// without it its first calls throw, React takes the whole page down, and whether anything was
+// painted before that is a race. So the second form gives it a stand-in that answers every
+// call at once and empty (no topics, nothing else).
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
@@ -16,6 +19,8 @@
 #include <QFile>
 #include <QMimeDatabase>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -44,7 +49,8 @@ QByteArray make_page(qsizetype size) {
 // Answers "/" with the page, or with `folder`'s index.html and every other path from `folder`.
 class PageHandler : public QWebEngineUrlSchemeHandler {
  public:
-  PageHandler(QByteArray page, QString folder) : page_(std::move(page)), folder_(std::move(folder)) {}
+  PageHandler(QByteArray page, QString folder)
+      : page_(std::move(page)), folder_(std::move(folder)) {}
 
   void requestStarted(QWebEngineUrlRequestJob* job) override {
     QByteArray body = page_;
@@ -69,6 +75,19 @@ class PageHandler : public QWebEngineUrlSchemeHandler {
   QString folder_;
 };
 
+QWebEngineScript stand_in_bridge() {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("stand-in-bridge"));
+  script.setSourceCode(
+      QStringLiteral("window.lumaquill = Object.freeze({"
+                     "  invoke: (name) => Promise.resolve(name === 'get_topics' ? [] : null),"
+                     "  listen: () => Promise.resolve(() => {}),"
+                     "});"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  return script;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -78,12 +97,14 @@ int main(int argc, char* argv[]) {
 
   QWebEngineUrlScheme floor_scheme(scheme);
   floor_scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-  floor_scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+  floor_scheme.setFlags(QWebEngineUrlScheme::SecureScheme |
+                        QWebEngineUrlScheme::LocalAccessAllowed);
   QWebEngineUrlScheme::registerScheme(floor_scheme);
 
   QApplication app(argc, argv);
   PageHandler handler(serve_folder ? QByteArray() : make_page(page_bytes), folder);
   QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(scheme, &handler);
+  if (serve_folder) QWebEngineProfile::defaultProfile()->scripts()->insert(stand_in_bridge());
 
   QWebEngineView view;
   view.resize(800, 600);

@@ -115,7 +115,7 @@ void QtAppHandle::emit_event(const std::string& name, const std::string& payload
           std::lock_guard lock(windows_mutex_);
           windows = windows_;
         }
-        for (const auto& [label, window] : windows) window->bridge().send_event(event, payload);
+        for (const auto& [label, window] : windows) window->send_event(event, payload);
       });
 }
 

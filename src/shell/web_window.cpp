@@ -10,7 +10,9 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "shell/app_origin.h"
 #include "shell/app_page.h"
+#include "shell/hidden_page_release.h"
 
 namespace lumaquill::shell {
 
@@ -41,22 +43,16 @@ bool is_zoom_gesture(const QEvent& event) {
 
 WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile,
                      WebBridge::CallHandler handler)
-    : label_(options.label), view_(new QWebEngineView(this)) {
-  if (label_ != QLatin1String(main_window_label)) setAttribute(Qt::WA_DeleteOnClose);
+    : label_(options.label), url_(options.url), profile_(profile), handler_(std::move(handler)) {
+  if (label_ == QLatin1String(main_window_label)) {
+    // The main window spends most of its life hidden in the tray.
+    new HiddenPageRelease(this, page_release_grace());
+  } else {
+    setAttribute(Qt::WA_DeleteOnClose);
+  }
   setWindowTitle(options.title);
-
-  auto* page = new AppPage(profile, view_);
-  bridge_ = new WebBridge(label_, page, std::move(handler), this);
-  auto* channel = new QWebChannel(page);
-  channel->registerObject(QLatin1String(bridge_object_name), bridge_);
-  page->setWebChannel(channel);
-  view_->setPage(page);
-  // The UI cancels the context menu itself; the view offers none either.
-  view_->setContextMenuPolicy(Qt::NoContextMenu);
-
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(view_);
 
   if (options.resizable) {
     resize(options.width, options.height);
@@ -75,7 +71,36 @@ WebWindow::WebWindow(const WindowOptions& options, QWebEngineProfile* profile,
   // The engine's input widget inside the view is created and replaced as it likes, so the
   // gestures are caught on their way through the application.
   qApp->installEventFilter(this);
-  page->setUrl(options.url);
+}
+
+void WebWindow::ensure_page() {
+  if (view_ != nullptr) return;
+  view_ = new QWebEngineView(this);
+  auto* page = new AppPage(profile_, view_);
+  bridge_ = new WebBridge(label_, page, handler_, this);
+  auto* channel = new QWebChannel(page);
+  channel->registerObject(QLatin1String(bridge_object_name), bridge_);
+  page->setWebChannel(channel);
+  view_->setPage(page);
+  // The UI cancels the context menu itself; the view offers none either.
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  layout()->addWidget(view_);
+  page->setUrl(url_);
+}
+
+void WebWindow::release_page() {
+  if (view_ == nullptr) return;
+  // The page never leaves the app's origin; the check keeps a blank page from being remembered.
+  if (const QUrl current = view_->page()->url(); is_app_origin(current)) url_ = current;
+  // The page, its web channel and the engine's renderer for it go with the view.
+  delete view_;
+  view_ = nullptr;
+  delete bridge_;
+  bridge_ = nullptr;
+}
+
+void WebWindow::send_event(const QString& name, const QString& payload_json) {
+  if (bridge_ != nullptr) bridge_->send_event(name, payload_json);
 }
 
 bool WebWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -84,25 +109,30 @@ bool WebWindow::eventFilter(QObject* watched, QEvent* event) {
   return target != nullptr && target->window() == this;
 }
 
-QWebEnginePage* WebWindow::page() const { return view_->page(); }
+QWebEnginePage* WebWindow::page() const { return view_ != nullptr ? view_->page() : nullptr; }
 
 void WebWindow::unminimize() { setWindowState(windowState() & ~Qt::WindowMinimized); }
 
 void WebWindow::give_focus() {
   raise();
   activateWindow();
-  view_->setFocus();
+  if (view_ != nullptr) view_->setFocus();
 }
 
 void WebWindow::closeEvent(QCloseEvent* event) {
   if (label_ == QLatin1String(main_window_label)) {
-    // The application lives on in the tray; the page and everything in it stay as they are.
+    // The application lives on in the tray; the page stays as it is until it is released.
     event->ignore();
     hide();
     return;
   }
   event->accept();
   emit closing(this);
+}
+
+void WebWindow::showEvent(QShowEvent* event) {
+  ensure_page();
+  QWidget::showEvent(event);
 }
 
 }  // namespace lumaquill::shell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWidget>
 
 #include "shell/shell_commands.h"
@@ -12,8 +13,11 @@ class QWebEngineView;
 namespace lumaquill::shell {
 
 // A top-level window showing one page of the app, with its own bridge. The window labelled
-// "main" only hides when asked to close, keeping its page alive; every other window closes and
-// deletes itself.
+// "main" only hides when asked to close; every other window closes and deletes itself.
+//
+// The page (its view, web engine page and bridge) is made when the window is first shown. The
+// main window releases it when it has stayed hidden for a while (HiddenPageRelease), and showing
+// it again makes a new page on the route the old one was on. Main thread.
 class WebWindow : public QWidget {
   Q_OBJECT
 
@@ -22,8 +26,14 @@ class WebWindow : public QWidget {
             WebBridge::CallHandler handler);
 
   const QString& label() const { return label_; }
-  WebBridge& bridge() { return *bridge_; }
+  // The current page, or nullptr while there is none.
   QWebEnginePage* page() const;
+
+  // Sends an event to the page; dropped while there is none (a new page reads the state afresh).
+  void send_event(const QString& name, const QString& payload_json);
+
+  // Deletes the page, remembering its address for the next one. Nothing when there is none.
+  void release_page();
 
   void unminimize();
   void give_focus();
@@ -34,12 +44,18 @@ class WebWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ensure_page();
+
   QString label_;
-  QWebEngineView* view_;
-  WebBridge* bridge_;
+  QUrl url_;  // where the next page starts
+  QWebEngineProfile* profile_;
+  WebBridge::CallHandler handler_;
+  QWebEngineView* view_ = nullptr;
+  WebBridge* bridge_ = nullptr;
 };
 
 }  // namespace lumaquill::shell

@@ -5,9 +5,11 @@
 #include <QEventLoop>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <chrono>
 #include <thread>
 
 #include "shell/app_origin.h"
+#include "shell/hidden_page_release.h"
 #include "shell/qt_app_handle.h"
 #include "shell/web_window.h"
 
@@ -81,17 +83,28 @@ class BridgeTest : public ::testing::Test {
           }
           return true;
         });
-    WindowOptions options;
-    options.label = QStringLiteral("about");
-    options.url = resolve_app_url(QStringLiteral("about.html"));
-    ASSERT_TRUE(handle_.create_window(options).ok());
-    window_ = handle_.find_window(options.label);
+    window_ = open_window(QStringLiteral("about"));
     ASSERT_NE(window_, nullptr);
+  }
+
+  // Opens the about page in a new window with this label and waits until it has loaded.
+  WebWindow* open_window(const QString& label) {
+    WindowOptions options;
+    options.label = label;
+    options.url = resolve_app_url(QStringLiteral("about.html"));
+    if (!handle_.create_window(options).ok()) return nullptr;
+    WebWindow* window = handle_.find_window(label);
+    return window != nullptr && loads(*window) ? window : nullptr;
+  }
+
+  static bool loads(WebWindow& window) {
     bool loaded = false;
-    QObject::connect(window_->page(), &QWebEnginePage::loadFinished,
-                     [&loaded](bool ok) { loaded = ok; });
+    // Disconnected before `loaded` goes: later loads (refused navigations too) report as well.
+    const QMetaObject::Connection connection = QObject::connect(
+        window.page(), &QWebEnginePage::loadFinished, [&loaded](bool ok) { loaded = ok; });
     PageDriver::wait_until([&] { return loaded; });
-    ASSERT_TRUE(loaded);
+    QObject::disconnect(connection);
+    return loaded;
   }
 
   QtAppHandle handle_;
@@ -142,6 +155,35 @@ TEST_F(BridgeTest, PageNeverLeavesTheAppOrigin) {
     EXPECT_EQ(window_->page()->url(), start) << target;
   }
   EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo')"), "ok {}");
+}
+
+TEST_F(BridgeTest, ReleasedPageComesBackOnItsRouteWithAWorkingBridge) {
+  WebWindow* main = open_window(QStringLiteral("main"));
+  ASSERT_NE(main, nullptr);
+  PageDriver(main->page()).run("history.pushState({}, '', '/about.html?kept'); 0");
+  main->hide();
+  main->release_page();
+  EXPECT_EQ(main->page(), nullptr);
+  handle_.emit_event("update-available", "null");  // dropped while there is no page
+
+  main->show();
+  ASSERT_NE(main->page(), nullptr);
+  ASSERT_TRUE(loads(*main));
+  EXPECT_EQ(main->page()->url(), resolve_app_url(QStringLiteral("about.html?kept")));
+  EXPECT_EQ(PageDriver(main->page()).outcome_of("window.lumaquill.invoke('echo', {n: 2})"),
+            R"(ok {"n":2})");
+}
+
+TEST_F(BridgeTest, HiddenWindowKeepsItsPageForTheGraceOnly) {
+  new HiddenPageRelease(window_, std::chrono::milliseconds(300));
+  window_->hide();
+  window_->show();
+  PageDriver::wait_until([] { return false; }, 600);
+  EXPECT_NE(window_->page(), nullptr) << "shown again within the grace";
+
+  window_->hide();
+  PageDriver::wait_until([&] { return window_->page() == nullptr; }, 5000);
+  EXPECT_EQ(window_->page(), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { toast } from 'react-toastify/unstyled';
 import { updateWord, type Word } from '../lib/bridge';
+import { usePageDraft } from '../lib/usePageDraft';
 import { Button } from './Button';
 import { Modal } from './Modal';
 import { TextInput } from './TextInput';
@@ -13,8 +14,8 @@ export interface EditWordDialogProps {
 
 // Edits the text and meaning of one word; its topic stays as it is.
 export function EditWordDialog({ word, onClose, onSaved }: EditWordDialogProps) {
-  const [wordText, setWordText] = useState(word.word);
-  const [meaningText, setMeaningText] = useState(word.meaning);
+  const [wordText, setWordText] = usePageDraft(`editWord.${word.id}.word`, word.word);
+  const [meaningText, setMeaningText] = usePageDraft(`editWord.${word.id}.meaning`, word.meaning);
   const [saving, setSaving] = useState(false);
 
   const handleSave = async () => {

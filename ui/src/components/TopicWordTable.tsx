@@ -2,6 +2,7 @@ import { useCallback, useEffect, useState } from 'react';
 import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
 import { deleteWord, getWords, type SortDirection, type SortField, type Word } from '../lib/bridge';
+import { usePageDraft } from '../lib/usePageDraft';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
@@ -27,13 +28,13 @@ function SortMark({ sorted, direction }: { sorted: boolean; direction: SortDirec
 }
 
 export function TopicWordTable({ topicId }: TopicWordTableProps) {
-  const [searchInput, setSearchInput] = useState('');
-  const [search, setSearch] = useState('');
-  const [sortField, setSortField] = useState<SortField>('word');
-  const [sortDirection, setSortDirection] = useState<SortDirection>('asc');
+  const [searchInput, setSearchInput] = usePageDraft('topic.search', '');
+  const [search, setSearch] = useState(searchInput);
+  const [sortField, setSortField] = usePageDraft<SortField>('topic.sortField', 'word');
+  const [sortDirection, setSortDirection] = usePageDraft<SortDirection>('topic.sortDirection', 'asc');
   const [words, setWords] = useState<Word[]>([]);
   const [loading, setLoading] = useState(true);
-  const [editing, setEditing] = useState<Word | null>(null);
+  const [editing, setEditing] = usePageDraft<Word | null>('topic.editing', null);
   const [deleting, setDeleting] = useState<Word | null>(null);
   const [deleteInProgress, setDeleteInProgress] = useState(false);
   // The query the shown words answer: a new one starts the list again from its first page.

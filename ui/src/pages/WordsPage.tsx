@@ -8,13 +8,14 @@ import { ImportWordsButton } from '../components/ImportWordsButton';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
+import { usePageDraft } from '../lib/usePageDraft';
 
 const DEFAULT_TOPIC = 'general';
 
 export function WordsPage() {
-  const [word, setWord] = useState('');
-  const [meaning, setMeaning] = useState('');
-  const [topic, setTopic] = useState(DEFAULT_TOPIC);
+  const [word, setWord] = usePageDraft('addWord.word', '');
+  const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
+  const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
   const [topics, setTopics] = useState<Topic[]>([]);
   const [adding, setAdding] = useState(false);
 
@@ -105,7 +106,11 @@ export function WordsPage() {
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
             {topics.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 rounded-box bg-base-200 p-4 shadow-sm">
-                <Link to={`/wordbook/${t.id}`} className="link truncate font-medium link-primary">
+                <Link
+                  to={`/wordbook/${t.id}`}
+                  className="link truncate font-medium link-primary"
+                  elementtiming="topic"
+                >
                   {t.topic}
                 </Link>
                 <Toggle aria-label={t.topic} checked={t.is_active} onChange={() => void handleToggle(t.topic)} />
