@@ -24,30 +24,16 @@
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
+#include "scratch_dir.h"
 
 namespace {
 
 using namespace std::chrono;
 using namespace lumaquill;
+using bench::ScratchDir;
 using Millis = duration<double, std::milli>;
 
 constexpr int word_count = 100'000;
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumaquill-backup-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class WallClock : public backup::Clock {
  public:
@@ -109,7 +95,7 @@ void report_waits(const char* what, const std::vector<double>& waits) {
 
 int main(int argc, char* argv[]) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
-  ScratchDir dir;
+  ScratchDir dir("lumaquill-backup");
   const auto file = dir.path() / "lumaquill.db";
   auto db = std::make_shared<db::DbState>(filled_store(file));
   std::printf("database: %d words, %.1f MiB\n", word_count,

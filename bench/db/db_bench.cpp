@@ -16,34 +16,17 @@
 
 #include "db/db_state.h"
 #include "db/words.h"
+#include "scratch_dir.h"
 
 namespace {
 
+using lumaquill::bench::ScratchDir;
 using lumaquill::db::Connection;
 namespace models = lumaquill::models;
 
 constexpr int word_count = 100'000;
 constexpr std::int64_t topic_id = 1;
 const char* const search_text = "12";  // about 5% of the generated words contain it
-
-// A fresh directory under the system temporary folder, removed with its contents at exit.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lumaquill-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 Connection open_store(const std::filesystem::path& file) {
   auto connection = lumaquill::db::open(file);
   if (!connection || !lumaquill::db::init(*connection)) std::abort();

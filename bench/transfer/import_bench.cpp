@@ -25,10 +25,12 @@
 
 #include "commands/arguments.h"
 #include "db/db_state.h"
+#include "scratch_dir.h"
 #include "transfer/import_words.h"
 
 namespace {
 
+using lumaquill::bench::ScratchDir;
 using Clock = std::chrono::steady_clock;
 namespace models = lumaquill::models;
 namespace db = lumaquill::db;
@@ -47,23 +49,6 @@ std::vector<models::NewWord> make_rows() {
   }
   return rows;
 }
-
-class ScratchFile {
- public:
-  ScratchFile() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "lumaquill-import-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    dir_ = pattern;
-  }
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-  ~ScratchFile() { std::filesystem::remove_all(dir_); }
-  std::filesystem::path file() const { return dir_ / "lumaquill.db"; }
-
- private:
-  std::filesystem::path dir_;
-};
 
 db::Connection fresh_store(const std::filesystem::path& file) {
   auto connection = db::open(file);
@@ -135,24 +120,24 @@ int main(int argc, char** argv) {
   const std::map<std::string, std::function<Taken()>> ways = {
       {"raw",
        [&] {
-         ScratchFile scratch;
-         auto connection = fresh_store(scratch.file());
+         ScratchDir scratch("lumaquill-import-bench");
+         auto connection = fresh_store(scratch.path() / "lumaquill.db");
          const Stopwatch stopwatch;
          raw_insert(connection, rows);
          return stopwatch.taken();
        }},
       {"import",
        [&] {
-         ScratchFile scratch;
-         auto connection = fresh_store(scratch.file());
+         ScratchDir scratch("lumaquill-import-bench");
+         auto connection = fresh_store(scratch.path() / "lumaquill.db");
          const Stopwatch stopwatch;
          if (!lumaquill::transfer::import_words(connection, rows)) std::abort();
          return stopwatch.taken();
        }},
       {"command",
        [&] {
-         ScratchFile scratch;
-         auto connection = fresh_store(scratch.file());
+         ScratchDir scratch("lumaquill-import-bench");
+         auto connection = fresh_store(scratch.path() / "lumaquill.db");
          const Stopwatch stopwatch;
          auto call = lumaquill::commands::Arguments::parse("import_words", args);
          if (!call) std::abort();
