@@ -5,6 +5,7 @@
 
 #include "api/api_client.h"
 #include "build_config.h"
+#include "commands/database_queue.h"
 #include "db/db_state.h"
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
@@ -40,6 +41,9 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto database = open_database(data_dir);
   if (!database) return database.error();
   state.manage(*database);
+  auto database_queue = commands::DatabaseQueue::start();
+  if (!database_queue) return database_queue.error();
+  state.manage(*database_queue);
 
   auto user_state = std::make_shared<user::UserState>();
   state.manage(user_state);
