@@ -18,6 +18,9 @@ packages=(
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools x11-utils xdotool imagemagick icnsutils
   python3 python3-dbus python3-gi python3-xlib libgl1-mesa-dri fonts-dejavu-core
 )
+# clang with libFuzzer and the sanitizer runtimes, for the sanitizer and fuzzing build of the tests
+# (scripts/sanitizer-build.sh, scripts/fuzz.sh)
+packages+=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 if [[ ${1:-} == --bench ]]; then
   packages+=(libbenchmark-dev)
 fi
