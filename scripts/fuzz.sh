@@ -17,7 +17,10 @@ target=$1
 seconds=$2
 shift 2
 
-bash "$root/scripts/sanitizer-build.sh" "fuzz_$target" >/dev/null
+if ! built=$(bash "$root/scripts/sanitizer-build.sh" "fuzz_$target" 2>&1); then
+  echo "$built" >&2
+  exit 1
+fi
 work="$root/build-asan/fuzz/$target"
 mkdir -p "$work/corpus"
 options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/")
