@@ -26,11 +26,18 @@ test_packages=(
   python3 python3-dbus python3-gi python3-xlib
   # the installed files' validators and the package the tests unpack
   desktop-file-utils appstream dpkg-dev file
+  # clang with libFuzzer and the sanitizer runtimes, for the sanitizer and fuzzing build of the
+  # tests (scripts/sanitizer-build.sh, scripts/fuzz.sh)
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 package_packages=(dpkg-dev file lintian)
+npm_dirs=(ui)
 for flag in "$@"; do
   case $flag in
-    --test) packages+=("${test_packages[@]}") ;;
+    --test)
+      packages+=("${test_packages[@]}")
+      npm_dirs+=(tests/e2e)
+      ;;
     --package) packages+=("${package_packages[@]}") ;;
     --bench) packages+=(libbenchmark-dev) ;;
   esac
@@ -59,7 +66,7 @@ fi
 
 # npm ci only where node_modules is missing or older than the lock file (npm stamps its own
 # copy of the lock inside node_modules on every install).
-for dir in ui tests/e2e; do
+for dir in "${npm_dirs[@]}"; do
   lock="$root/$dir/package-lock.json"
   stamp="$root/$dir/node_modules/.package-lock.json"
   if [[ -f $lock && (! -f $stamp || $lock -nt $stamp) ]]; then

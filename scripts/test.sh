@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
-# (Vitest) and the end-to-end tests (the real app under Xvfb). Installs whatever is missing first.
+# (Vitest) and the end-to-end tests (the real app under Xvfb), then the core tests under the
+# sanitizers and each fuzz target briefly (build-asan/). Installs whatever is missing first.
 # Exits non-zero when anything failed; the last line is the total, "N passed, N failed".
 #
 # The test build points the account server and the web site at loopback ports, where the
@@ -102,5 +103,34 @@ tally ui "$(count "$logs/ui.log" '^ *Tests .*[ |]([0-9]+) passed')" \
 code=${PIPESTATUS[0]}
 tally e2e "$(count "$logs/e2e.log" '^[^ ]+ pass ([0-9]+)$')" \
   "$(count "$logs/e2e.log" '^[^ ]+ fail ([0-9]+)$')" "$code"
+
+# The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in their own clang
+# build (build-asan/, headless), which also holds the fuzz targets. Any finding fails its test.
+export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+if bash "$root/scripts/sanitizer-build.sh" >"$logs/asan-build.log" 2>&1; then
+  (cd "$root/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | tee "$logs/asan.log"
+  code=${PIPESTATUS[0]}
+  total=$(count "$logs/asan.log" 'tests failed out of ([0-9]+)')
+  asan_failed=$(count "$logs/asan.log" ', ([0-9]+) tests failed out of')
+  tally asan $((total - asan_failed)) "$asan_failed" "$code"
+else
+  tail -n 50 "$logs/asan-build.log" >&2
+  tally asan 0 1 1
+fi
+
+# Each fuzz target for a few seconds from its committed seeds; a crash fails the target.
+fuzz_passed=0
+fuzz_failed=0
+for seeds in "$root"/tests/fuzz/corpus/*/; do
+  target=$(basename "$seeds")
+  if bash "$root/scripts/fuzz.sh" "$target" 5 >"$logs/fuzz-$target.log" 2>&1; then
+    fuzz_passed=$((fuzz_passed + 1))
+    echo "fuzz: $target $(grep -E '^stat::number_of_executed_units' "$logs/fuzz-$target.log" | grep -oE '[0-9]+$') runs"
+  else
+    fuzz_failed=$((fuzz_failed + 1))
+    tail -n 40 "$logs/fuzz-$target.log" >&2
+  fi
+done
+tally fuzz "$fuzz_passed" "$fuzz_failed" 0
 
 summary_and_exit

@@ -1,15 +1,18 @@
 #include "dispatcher.h"
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "autostart/autostart_commands.h"
 #include "backup/backup_commands.h"
 #include "commands/account.h"
 #include "commands/arguments.h"
 #include "commands/command_row.h"
+#include "commands/database_queue.h"
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
@@ -119,17 +122,17 @@ Answer logout(const Call& call) {
   return answered(commands::logout(**store, **users));
 }
 
-// Task-runtime rows are for commands that wait on the network or the credential store; their
-// arguments are decoded inside the task.
+// Database rows run on the database queue and task-runtime rows (commands that wait on the network
+// or the credential store) on a worker; either way their arguments are decoded there.
 constexpr std::array specified_commands = {
-    CommandRow{"get_words", get_words, Runs::main_thread},
-    CommandRow{"add_word", add_word, Runs::main_thread},
-    CommandRow{"update_word", update_word, Runs::main_thread},
-    CommandRow{"delete_word", delete_word, Runs::main_thread},
-    CommandRow{"get_topics", get_topics, Runs::main_thread},
-    CommandRow{"toggle_topic", toggle_topic, Runs::main_thread},
-    CommandRow{"get_settings", get_settings, Runs::main_thread},
-    CommandRow{"update_settings", update_settings, Runs::main_thread},
+    CommandRow{"get_words", get_words, Runs::database},
+    CommandRow{"add_word", add_word, Runs::database},
+    CommandRow{"update_word", update_word, Runs::database},
+    CommandRow{"delete_word", delete_word, Runs::database},
+    CommandRow{"get_topics", get_topics, Runs::database},
+    CommandRow{"toggle_topic", toggle_topic, Runs::database},
+    CommandRow{"get_settings", get_settings, Runs::database},
+    CommandRow{"update_settings", update_settings, Runs::database},
     CommandRow{"get_user_data", get_user_data, Runs::main_thread},
     CommandRow{"get_pending_update", get_pending_update, Runs::main_thread},
     CommandRow{"login", login, Runs::task_runtime},
@@ -177,11 +180,23 @@ bool dispatch(const std::string& name, const std::string& args_json, const Manag
   if (found == nullptr) return false;
 
   const CommandRow& command = *found;
-  if (command.runs == Runs::main_thread) {
-    respond(answer(command, args_json, state));
-  } else {
-    app.spawn(
-        [&command, args_json, &state, respond] { respond(answer(command, args_json, state)); });
+  auto run = [&command, args_json, &state, respond] { respond(answer(command, args_json, state)); };
+  switch (command.runs) {
+    case Runs::main_thread:
+      run();
+      break;
+    case Runs::database:
+      // The deadline is taken now, at arrival, so the commands queued before this one do not
+      // lengthen its wait.
+      if (auto queue = state.get<commands::DatabaseQueue>()) {
+        queue->submit(std::chrono::steady_clock::now() + db::busy_wait, std::move(run));
+      } else {
+        respond(commands::missing_state<commands::DatabaseQueue>());
+      }
+      break;
+    case Runs::task_runtime:
+      app.spawn(std::move(run));
+      break;
   }
   return true;
 }

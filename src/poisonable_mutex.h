@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <utility>
@@ -36,11 +37,11 @@ class PoisonableMutex {
 
    private:
     friend class PoisonableMutex;
-    Guard(PoisonableMutex* owner, std::unique_lock<std::mutex> lock)
+    Guard(PoisonableMutex* owner, std::unique_lock<std::timed_mutex> lock)
         : owner_(owner), lock_(std::move(lock)), exceptions_at_entry_(std::uncaught_exceptions()) {}
 
     PoisonableMutex* owner_;
-    std::unique_lock<std::mutex> lock_;
+    std::unique_lock<std::timed_mutex> lock_;
     int exceptions_at_entry_;
   };
 
@@ -49,13 +50,26 @@ class PoisonableMutex {
 
   // Blocks until the lock is free. Any thread.
   Result<Guard> lock() {
-    std::unique_lock<std::mutex> held(mutex_);
+    std::unique_lock<std::timed_mutex> held(mutex_);
+    return guard_over(std::move(held));
+  }
+
+  // Waits for the lock at most until `deadline` (a deadline already past still takes a free
+  // lock); fails with `timed_out` when it passes first. Any thread.
+  template <typename Clock, typename Duration>
+  Result<Guard> lock_until(std::chrono::time_point<Clock, Duration> deadline, Error timed_out) {
+    std::unique_lock<std::timed_mutex> held(mutex_, deadline);
+    if (!held.owns_lock()) return timed_out;
+    return guard_over(std::move(held));
+  }
+
+ private:
+  Result<Guard> guard_over(std::unique_lock<std::timed_mutex> held) {
     if (poisoned_) return Error{poisoned_lock_message};
     return Guard(this, std::move(held));
   }
 
- private:
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
   bool poisoned_ = false;  // guarded by mutex_
   T value_;
 };

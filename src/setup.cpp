@@ -9,6 +9,7 @@
 #include "backup/daily_backups.h"
 #include "backup/recovery.h"
 #include "build_config.h"
+#include "commands/database_queue.h"
 #include "db/db_state.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
@@ -52,6 +53,9 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   if (!database) return database.error();
   state.manage(*database);
   state.manage(std::make_shared<reminders::ReminderDisplay>(app));
+  auto database_queue = commands::DatabaseQueue::start();
+  if (!database_queue) return database_queue.error();
+  state.manage(*database_queue);
 
   auto user_state = std::make_shared<user::UserState>();
   state.manage(user_state);

@@ -21,6 +21,12 @@ using Json = nlohmann::ordered_json;
 // What a command hands back before it is written as text.
 using Answer = Result<Json>;
 
+// The error of a lookup of shared state that was never registered.
+template <typename T>
+Error missing_state() {
+  return Error{std::string("shared state missing: ") + typeid(T).name()};
+}
+
 // One call as a command row sees it: its decoded-on-demand arguments and the shared state.
 struct Call {
   const Arguments& args;
@@ -29,14 +35,16 @@ struct Call {
   template <typename T>
   Result<std::shared_ptr<T>> shared() const {
     auto value = state.get<T>();
-    if (value == nullptr) return Error{std::string("shared state missing: ") + typeid(T).name()};
+    if (value == nullptr) return missing_state<T>();
     return value;
   }
 };
 
-// Where a command runs: on the main thread inside the dispatcher, or as a task on the runtime's
-// worker threads (commands that wait on the network, the credential store or the disk).
-enum class Runs { main_thread, task_runtime };
+// Where a command runs: on the main thread inside the dispatcher; on the database queue's thread
+// (commands that use the database: a locked file keeps only them waiting, each at most
+// db::busy_wait from its arrival, in arrival order); or as a task on the runtime's worker threads
+// (commands that wait on the network, the credential store or the disk).
+enum class Runs { main_thread, database, task_runtime };
 
 // One row of a command table: a capability module owns its rows; the dispatcher joins the tables.
 struct CommandRow {

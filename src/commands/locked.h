@@ -7,7 +7,8 @@
 namespace lumaquill::commands {
 
 // Runs `operation` on the connection under one hold of the DbState lock and returns its result;
-// a poisoned lock fails with its message and `operation` does not run.
+// a poisoned lock, or one not had by the command's deadline (see DbState::lock), fails with its
+// message and `operation` does not run.
 template <typename Operation>
 auto with_connection(db::DbState& db, Operation&& operation)
     -> decltype(operation(std::declval<db::Connection&>())) {

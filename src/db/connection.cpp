@@ -11,7 +11,6 @@ namespace {
 
 constexpr int open_flags =
     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-constexpr int busy_timeout_ms = 5000;
 
 // The file format: three tables and the default settings row. Run at every start; the IF NOT
 // EXISTS / OR IGNORE forms leave an existing file's rows alone.
@@ -63,7 +62,7 @@ Result<Connection> open(const std::filesystem::path& file) {
     return Error{std::move(message)};
   }
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, busy_timeout_ms);
+  sqlite3_busy_timeout(handle, static_cast<int>(busy_wait.count()));
   return Connection(handle);
 }
 

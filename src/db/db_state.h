@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "poisonable_mutex.h"
 #include "result.h"
@@ -25,13 +27,34 @@ class Connection {
   sqlite3* handle_;
 };
 
+// How long one use of the database may wait for it: SQLite's busy timeout on a fresh connection,
+// and the whole wait of a database command, counted from its arrival.
+inline constexpr std::chrono::milliseconds busy_wait{5000};
+
 // Opens (creating if missing) the database file read-write, with URI names, without SQLite's own
-// mutex, with extended result codes and a 5000 ms busy timeout. Fails with SQLite's message.
+// mutex, with extended result codes and a busy_wait busy timeout. Fails with SQLite's message.
 Result<Connection> open(const std::filesystem::path& file);
 
 // Runs the schema batch: the three tables and the default settings row. Fails with SQLite's
 // message; a file that is not a database is left untouched.
 Result<void> init(Connection& connection);
+
+// The deadline of the database command that the calling thread runs, in scope for the life of
+// this object: while it is, DbState::lock() on this thread waits only until then. The thread that
+// runs the database commands sets one per command; other threads have none.
+class CommandDeadline {
+ public:
+  explicit CommandDeadline(std::chrono::steady_clock::time_point deadline);
+  CommandDeadline(const CommandDeadline&) = delete;
+  CommandDeadline& operator=(const CommandDeadline&) = delete;
+  ~CommandDeadline();
+
+  // The calling thread's deadline in scope, if any.
+  static std::optional<std::chrono::steady_clock::time_point> current();
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> outer_;
+};
 
 // The shared handle to the connection. Held through std::shared_ptr by the managed state and by
 // the scheduler thread. Every user locks it for one operation (one or two statements).
@@ -39,8 +62,12 @@ class DbState {
  public:
   explicit DbState(Connection connection) : connection_(std::move(connection)) {}
 
-  // Any thread. Fails with "poisoned lock: another task failed inside" once a holder has failed.
-  Result<PoisonableMutex<Connection>::Guard> lock() { return connection_.lock(); }
+  // Any thread. Without a CommandDeadline in scope, waits for the lock as long as it takes, and
+  // SQLite then waits up to busy_wait for a file lock another connection holds. With one, both
+  // waits together end at the deadline: the lock still held by then fails with SQLite's "database
+  // is locked", and so does a statement that finds the file locked when the time is up. Fails
+  // with "poisoned lock: another task failed inside" once a holder has failed.
+  Result<PoisonableMutex<Connection>::Guard> lock();
 
  private:
   PoisonableMutex<Connection> connection_;

@@ -17,6 +17,10 @@
 
   function invoke(name, args) {
     return new Promise(function (resolve, reject) {
+      if (typeof name !== 'string') {
+        reject('command name must be a string');
+        return;
+      }
       let argsJson;
       try {
         argsJson = JSON.stringify(args === undefined || args === null ? {} : args);
@@ -24,7 +28,7 @@
         reject(String(error));
         return;
       }
-      const call = { id: nextCallId++, name: String(name), argsJson: argsJson };
+      const call = { id: nextCallId++, name: name, argsJson: argsJson };
       pending.set(call.id, { resolve: resolve, reject: reject });
       if (bridge) send(call);
       else queued.push(call);

@@ -22,12 +22,17 @@ void WebBridge::send_event(const QString& name, const QString& payload_json) {
   emit event_emitted(name, payload_json);
 }
 
-void WebBridge::invoke(int call_id, const QString& name, const QString& args_json) {
+void WebBridge::invoke(int call_id, const QJsonValue& name_value, const QString& args_json) {
   Responder respond = responder_for(call_id);
   if (page_ == nullptr || !is_app_origin(page_->url())) {
     respond(Error{"calls are accepted only from the application's own pages"});
     return;
   }
+  if (!name_value.isString()) {
+    respond(Error{"command name must be a string"});
+    return;
+  }
+  const QString name = name_value.toString();
   // Nothing may unwind into the web channel or the event loop.
   try {
     handler_(caller_label_, name, args_json, respond);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,8 +29,10 @@ class WebBridge : public QObject {
   void send_event(const QString& name, const QString& payload_json);
 
  public slots:
-  // Called from the page; answered once, through call_settled, on the main thread.
-  void invoke(int call_id, const QString& name, const QString& args_json);
+  // Called from the page; answered once, through call_settled, on the main thread. The name is
+  // taken as the page sent it, so a name that is not a string is refused rather than turned into
+  // text.
+  void invoke(int call_id, const QJsonValue& name, const QString& args_json);
 
  signals:
   void call_settled(int call_id, bool ok, const QString& result_or_error);

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/database_queue.h"
+#include "dispatch_answers.h"
 #include "dispatcher.h"
 #include "fake_app_handle.h"
 #include "scheduler/notification_scheduler.h"
@@ -20,17 +22,21 @@ class Dispatcher : public ::testing::Test {
   void SetUp() override {
     state_.manage(db_);
     state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
+    state_.manage(commands::DatabaseQueue::start().value());
   }
 
-  // The answer of one call, or nothing when the name is not an application command.
+  // The answer of one call, waited for, or nothing when the name is not an application command.
   std::optional<Result<std::string>> call(const std::string& name, const std::string& args) {
-    std::vector<Result<std::string>> answers;
-    const bool handled = dispatch(name, args, state_, app_, [&](Result<std::string> answer) {
-      answers.push_back(std::move(answer));
-    });
-    EXPECT_EQ(answers.size(), handled ? 1u : 0u) << name;
-    if (!handled || answers.empty()) return std::nullopt;
-    return answers.front();
+    const std::string label = name + " " + std::to_string(++calls_);
+    const bool handled = dispatch(name, args, state_, app_, answers_.responder(label));
+    if (!handled) {
+      EXPECT_EQ(answers_.count(label), 0u) << name;
+      return std::nullopt;
+    }
+    const std::string text = answers_.of(label);
+    EXPECT_EQ(answers_.count(label), 1u) << name;
+    if (text.starts_with("error: ")) return Error{text.substr(7)};
+    return text;
   }
 
   std::string ok(const std::string& name, const std::string& args) {
@@ -56,7 +62,9 @@ class Dispatcher : public ::testing::Test {
   TestDatabase store_;
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<scheduler::WakeChannel> channel_ = std::make_shared<scheduler::WakeChannel>();
-  ManagedState state_;
+  testing::Answers answers_;
+  int calls_ = 0;
+  ManagedState state_;  // after answers_: its queue finishes before the answers go
   testing::FakeAppHandle app_;
 };
 

@@ -126,6 +126,33 @@ TEST_F(BridgeTest, CommandsAnswerWithJsonOrTheErrorText) {
       "err opener:open_url not allowed for window about");
 }
 
+// Names are never turned into text: `5` must not become a command "5", nor an object whose
+// toString() names one become that command; the raw channel refuses the same.
+TEST_F(BridgeTest, NameThatIsNotAStringIsRefused) {
+  PageDriver page(window_->page());
+  for (const char* name : {"5", "null", "undefined", "['echo']", "new String('echo')",
+                           "{toString() { return 'echo'; }}"}) {
+    EXPECT_EQ(page.outcome_of(QStringLiteral("window.lumaquill.invoke(%1)").arg(name)),
+              "err command name must be a string")
+        << name;
+  }
+  const char* raw_call = R"(new Promise((resolve, reject) => new QWebChannel(qt.webChannelTransport,
+      channel => {
+        const bridge = channel.objects.lumaquillBridge;
+        bridge.call_settled.connect((id, ok, text) => {
+          if (id === 4242) (ok ? resolve : reject)(text);
+        });
+        bridge.invoke(4242, %1, '{}');
+      })))";
+  for (const char* name : {"5", "{}", "['echo']", "true"}) {
+    EXPECT_EQ(page.outcome_of(QString::fromLatin1(raw_call).arg(name)),
+              "err command name must be a string")
+        << name;
+  }
+  // The raw channel answers with the result text itself.
+  EXPECT_EQ(page.outcome_of(QString::fromLatin1(raw_call).arg("'echo'")), R"(ok "{}")");
+}
+
 TEST_F(BridgeTest, EventsReachListenersUntilTheyUnlisten) {
   PageDriver page(window_->page());
   page.outcome_of(

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dispatch_answers.h"
 #include "dispatcher.h"
 #include "fake_app_handle.h"
 #include "session_fixture.h"
@@ -31,41 +30,6 @@ class ThreadedAppHandle : public FakeAppHandle {
 
  private:
   std::vector<std::thread> tasks_;
-};
-
-// Collects the answers of calls that may come from other threads.
-class Answers {
- public:
-  Responder responder(const std::string& name) {
-    return [this, name](Result<std::string> answer) {
-      std::lock_guard lock(mutex_);
-      answers_.emplace_back(name, answer ? *answer : "error: " + answer.error().message);
-      arrived_.notify_all();
-    };
-  }
-  // The answer to `name`, waiting for it as long as the run allows.
-  std::string of(const std::string& name) {
-    std::unique_lock lock(mutex_);
-    std::optional<std::string> found;
-    arrived_.wait_for(lock, std::chrono::seconds(60),
-                      [&] { return (found = find(name)).has_value(); });
-    return found.value_or("no answer");
-  }
-  bool has(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    return find(name).has_value();
-  }
-
- private:
-  std::optional<std::string> find(const std::string& name) const {
-    for (const auto& [answered, text] : answers_) {
-      if (answered == name) return text;
-    }
-    return std::nullopt;
-  }
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<std::pair<std::string, std::string>> answers_;
 };
 
 class AccountDispatchTest : public SessionTest {
@@ -125,10 +89,10 @@ TEST_F(AccountDispatchTest, MainThreadCommandsAnswerWhileLoginWaitsForTheServer)
   manage_state(client_for(slow_server->base_url()));
 
   call("login", R"({"email":"ada@example.com","password":"pw"})", "login");
-  call("get_topics", "{}", "topics");
+  call("get_pending_update", "{}", "update");
   // The main-thread command was answered inside its dispatch, while login is still out.
-  EXPECT_TRUE(answers.has("topics"));
-  EXPECT_EQ(answers.of("topics"), "[]");
+  EXPECT_TRUE(answers.has("update"));
+  EXPECT_EQ(answers.of("update"), "null");
   EXPECT_FALSE(answers.has("login"));
 
   slow_server.reset();

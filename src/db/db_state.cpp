@@ -1,0 +1,48 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "db/db_state.h"
+
+namespace lumaquill::db {
+
+namespace {
+
+thread_local std::optional<std::chrono::steady_clock::time_point> command_deadline;
+
+// Whole milliseconds left until `deadline`, rounded up, so a wait never ends before it.
+int milliseconds_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+          .count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+}  // namespace
+
+CommandDeadline::CommandDeadline(std::chrono::steady_clock::time_point deadline)
+    : outer_(std::exchange(command_deadline, deadline)) {}
+
+CommandDeadline::~CommandDeadline() { command_deadline = outer_; }
+
+std::optional<std::chrono::steady_clock::time_point> CommandDeadline::current() {
+  return command_deadline;
+}
+
+Result<PoisonableMutex<Connection>::Guard> DbState::lock() {
+  const auto deadline = CommandDeadline::current();
+  if (!deadline) {
+    auto guard = connection_.lock();
+    if (guard) sqlite3_busy_timeout((*guard)->get(), static_cast<int>(busy_wait.count()));
+    return guard;
+  }
+  // The same text SQLite gives when the file lock outlasts the wait, so the UI sees one error.
+  auto guard = connection_.lock_until(*deadline, Error{sqlite3_errstr(SQLITE_BUSY)});
+  // A zero timeout still lets a statement run on a free file; it only stops the waiting.
+  if (guard) sqlite3_busy_timeout((*guard)->get(), milliseconds_until(*deadline));
+  return guard;
+}
+
+}  // namespace lumaquill::db
