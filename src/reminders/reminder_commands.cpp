@@ -103,9 +103,9 @@ Answer show_word_now(const Call& call) {
 }
 
 constexpr std::array rows = {
-    CommandRow{"get_reminder_options", get_reminder_options, Runs::main_thread},
-    CommandRow{"update_reminder_options", update_reminder_options, Runs::main_thread},
-    CommandRow{"show_word_now", show_word_now, Runs::main_thread},
+    CommandRow{"get_reminder_options", get_reminder_options, Runs::database},
+    CommandRow{"update_reminder_options", update_reminder_options, Runs::database},
+    CommandRow{"show_word_now", show_word_now, Runs::database},
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "backup/backup_keeper.h"
 #include "backup/recovery.h"
 #include "backup_fixture.h"
-#include "dispatcher.h"
+#include "dispatch_call.h"
 #include "fake_app_handle.h"
 #include "scheduler/notification_scheduler.h"
 
@@ -23,6 +23,7 @@ class BackupCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    testing::manage_database_queue(state_);
     state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
     state_.manage(
         std::make_shared<BackupKeeper>(db_, store_.file().parent_path() / "backups", clock_));
@@ -32,10 +33,8 @@ class BackupCommands : public ::testing::Test {
 
   // The answer of one call: the JSON result, or the error text as a JSON string.
   json call(const std::string& name, const std::string& args = "") {
-    std::optional<Result<std::string>> answer;
-    EXPECT_TRUE(dispatch(name, args, state_, app_, [&](Result<std::string> a) { answer = a; }));
-    if (!answer) return "no answer";
-    return answer->ok() ? json::parse(**answer) : json(answer->error().message);
+    const auto answer = testing::dispatch_call(name, args, state_, app_);
+    return answer ? json::parse(*answer) : json(answer.error().message);
   }
 
   TestDatabase store_;

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/words.h"
-#include "dispatcher.h"
+#include "dispatch_call.h"
 #include "fake_app_handle.h"
 #include "reminders/options_store.h"
 #include "reminders/reminder_display.h"
@@ -31,17 +31,13 @@ class ReminderCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    testing::manage_database_queue(state_);
     state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
     state_.manage(std::make_shared<ReminderDisplay>(app_));
   }
 
   Result<std::string> call(const std::string& name, const std::string& args) {
-    std::optional<Result<std::string>> answer;
-    const bool handled = dispatch(name, args, state_, *app_,
-                                  [&](Result<std::string> result) { answer = std::move(result); });
-    EXPECT_TRUE(handled) << name;
-    if (!answer) return Error{"no answer"};
-    return *answer;
+    return testing::dispatch_call(name, args, state_, *app_);
   }
 
   std::string ok(const std::string& name, const std::string& args = "{}") {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dispatcher.h"
+#include "dispatch_call.h"
 #include "fake_app_handle.h"
 #include "test_database.h"
 
@@ -15,15 +15,13 @@ namespace lumaquill::testing {
 // The dispatcher over a real store file, as the UI reaches it.
 class CommandFixture : public ::testing::Test {
  protected:
-  void SetUp() override { state_.manage(db_); }
+  void SetUp() override {
+    state_.manage(db_);
+    manage_database_queue(state_);
+  }
 
   Result<std::string> call(const std::string& name, const std::string& args) {
-    std::vector<Result<std::string>> answers;
-    const bool handled = dispatch(name, args, state_, app_, [&](Result<std::string> answer) {
-      answers.push_back(std::move(answer));
-    });
-    if (!handled || answers.size() != 1) return Error{"not answered once: " + name};
-    return answers.front();
+    return dispatch_call(name, args, state_, app_);
   }
 
   std::string ok(const std::string& name, const std::string& args) {
