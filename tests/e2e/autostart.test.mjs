@@ -20,14 +20,16 @@ describe('a background start', { timeout: 180_000 }, () => {
   before(async () => {
     world = await createWorld({ keyring: false });
     const tray = await startTrayHost(world);
-    app = await world.launch({ args: ['--background'] });
+    app = await world.launch({ args: ['--background'], page: false });
     item = await tray.itemOf(app.process.pid);
   });
   after(() => world?.close());
 
-  test('shows no window, yet its tray item is there and its page answers', async () => {
-    assert.deepEqual(await app.invoke('get_settings'), { id: 1, interval_minutes: 60, is_active: false });
+  test('shows no window and makes no page, yet its tray item is there', async () => {
+    // The tray item comes after the main window would have been made, so a page would exist now.
+    assert.ok(item);
     assert.deepEqual(await app.windows(), []);
+    assert.deepEqual(await app.pageUrls(), []);
   });
 
   test('a second background start exits 0 and changes nothing on screen', async () => {
@@ -42,6 +44,8 @@ describe('a background start', { timeout: 180_000 }, () => {
     await item.chooseMenuEntry('Open');
     const shown = await waitUntil(async () => (await app.windowsTitled(title))[0], { what: 'the main window' });
     assert.deepEqual([shown.width, shown.height], [800, 600]);
+    await app.attachMainPage();
+    assert.deepEqual(await app.invoke('get_settings'), { id: 1, interval_minutes: 60, is_active: false });
   });
 
   test('the settings switch "Start LumaQuill when you log in" writes the entry', async () => {

@@ -34,8 +34,15 @@ export class App {
     this.browserURL = `http://127.0.0.1:${debugPort}`;
   }
 
-  async connect({ timeoutMs = 60_000 } = {}) {
+  // Connects to the engine and, unless `page` is false (a start that shows no window makes no
+  // page), to the main page.
+  async connect({ timeoutMs = 60_000, page = true } = {}) {
     this.browser = await connectBrowser(this.browserURL, this.process, timeoutMs);
+    if (page) await this.attachMainPage(timeoutMs);
+  }
+
+  // The main page, once it exists and its bridge is there.
+  async attachMainPage(timeoutMs = 60_000) {
     this.page = await this.waitForPage((url) => url.startsWith(`${appOrigin}/`) && !url.includes('about.html'), timeoutMs);
     await this.page.waitForFunction(
       () => document.readyState === 'complete' && typeof window.lumaquill?.invoke === 'function',

@@ -196,13 +196,13 @@ class World {
     return this.spawn(binary, args, { env: appEnv(env) });
   }
 
-  // Starts the app and connects to its main page.
-  async launch({ env = {}, args = [], binary } = {}) {
+  // Starts the app and connects to it and, unless `page` is false, to its main page.
+  async launch({ env = {}, args = [], binary, page = true } = {}) {
     const debugPort = await freePort();
     const process_ = this.startApp({ env: { QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${debugPort}`, ...env }, args, binary });
     const app = new App(this, process_, debugPort);
     this.apps.push(app);
-    await app.connect();
+    await app.connect({ page });
     return app;
   }
 
