@@ -74,7 +74,7 @@ TEST_F(ImportWords, RefusesTheWholeCallForOneBadRowNamingIt) {
       {Json{good, good, row(" \t\u00a0", "empty", "x")}, "row 2: the word is empty"},
       {Json{good, Json{{"word", "a"}, {"topic", "b"}}},
        "row 1: member `meaning`: the key is missing"},
-      {Json{Json{{"word", "a"}, {"meaning", "b"}, {"topic", 3}}},
+      {Json::array({Json{{"word", "a"}, {"meaning", "b"}, {"topic", 3}}}),
        "row 0: member `topic`: expected a string, found 3"},
       {Json{good, nullptr}, "row 1: expected an object, found null"},
       {Json{{"rows", "not rows"}}, "expected an array, found object"},
@@ -104,7 +104,7 @@ TEST_F(ImportWords, AFailingInsertLeavesTheStoreAsItWas) {
   EXPECT_EQ(answer.error().message, "refused by trigger");
   EXPECT_EQ(everything(), before);
   // The store is usable afterwards: the transaction was closed.
-  EXPECT_EQ(ok("import_words", import_args(Json{row("a", "1", "new topic")})),
+  EXPECT_EQ(ok("import_words", import_args(Json::array({row("a", "1", "new topic")}))),
             R"({"added":1,"skipped":0})");
 }
 
