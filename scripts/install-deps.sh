@@ -36,7 +36,7 @@ for flag in "$@"; do
   case $flag in
     --test)
       packages+=("${test_packages[@]}")
-      npm_dirs+=(tests/e2e)
+      npm_dirs+=(tests/e2e tests/fsrs/oracle)
       ;;
     --package) packages+=("${package_packages[@]}") ;;
     --bench) packages+=(libbenchmark-dev) ;;

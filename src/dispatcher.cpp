@@ -16,6 +16,7 @@
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
+#include "memory/memory_commands.h"
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
 #include "stats/stats_commands.h"
@@ -147,6 +148,7 @@ const std::array command_tables = {
     reminders::reminder_commands(),
     transfer::transfer_commands(),
     autostart::autostart_commands(),
+    memory::memory_commands(),
     stats::stats_commands(),
 };
 

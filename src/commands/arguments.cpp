@@ -98,6 +98,13 @@ Decoded<std::optional<std::int64_t>> decode_optional_integer(const Json& value) 
   return std::optional<std::int64_t>(*integer);
 }
 
+Decoded<std::optional<std::string>> decode_optional_text(const Json& value) {
+  if (value.is_null()) return std::optional<std::string>();
+  auto text = decode_text(value);
+  if (!text) return Mismatch{text.error().description + " (or null)"};
+  return std::optional<std::string>(std::move(*text));
+}
+
 Decoded<models::NewWord> decode_new_word(const Json& value) {
   if (!value.is_object()) return mismatch("an object", value);
   models::NewWord word;
@@ -182,6 +189,10 @@ Error Arguments::invalid(std::string_view key, std::string_view description) con
 
 Result<std::optional<std::int64_t>> Arguments::optional_integer(std::string_view key) const {
   return argument(command_, key_prefix_, object_, key, decode_optional_integer);
+}
+
+Result<std::optional<std::string>> Arguments::optional_text(std::string_view key) const {
+  return argument(command_, key_prefix_, object_, key, decode_optional_text);
 }
 
 Result<std::vector<models::NewWord>> Arguments::new_words(std::string_view key) const {

@@ -38,6 +38,8 @@ class Arguments {
   Error invalid(std::string_view key, std::string_view description) const;
   // An integer as above, or null (nothing); the key itself must be there.
   Result<std::optional<std::int64_t>> optional_integer(std::string_view key) const;
+  // Text as above, or null (nothing); the key itself must be there.
+  Result<std::optional<std::string>> optional_text(std::string_view key) const;
   // An array of objects each with the strings word, meaning and topic, taken as sent (not
   // trimmed); a failure names the 0-based index of the first bad element.
   Result<std::vector<models::NewWord>> new_words(std::string_view key) const;

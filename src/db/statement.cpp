@@ -82,6 +82,16 @@ Result<void> Statement::reset() {
 
 std::int64_t Statement::changes() const { return sqlite3_changes64(connection_); }
 
+Result<void> Statement::bind(int index, double value) {
+  if (sqlite3_bind_double(handle_, index, value) != SQLITE_OK) return last_error();
+  return {};
+}
+
+Result<void> Statement::bind(int index, std::nullopt_t) {
+  if (sqlite3_bind_null(handle_, index) != SQLITE_OK) return last_error();
+  return {};
+}
+
 Result<std::int64_t> Statement::integer(int column) const {
   if (sqlite3_column_type(handle_, column) != SQLITE_INTEGER) return wrong_type(column);
   return static_cast<std::int64_t>(sqlite3_column_int64(handle_, column));
@@ -103,6 +113,16 @@ Result<std::optional<std::string>> Statement::optional_text(int column) const {
 Error Statement::last_error() const { return Error{sqlite3_errmsg(connection_)}; }
 
 // SQLite converts between classes silently, so the wording of this error is the store's own.
+Result<double> Statement::real(int column) const {
+  const int type = sqlite3_column_type(handle_, column);
+  if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return wrong_type(column);
+  return sqlite3_column_double(handle_, column);
+}
+
+bool Statement::is_null(int column) const {
+  return sqlite3_column_type(handle_, column) == SQLITE_NULL;
+}
+
 Error Statement::wrong_type(int column) const {
   return Error{std::string("Invalid column type ") +
                storage_class_name(sqlite3_column_type(handle_, column)) + " at index: " +

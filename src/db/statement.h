@@ -29,6 +29,8 @@ class Statement {
   // Positional parameters, 1-based. Text is bound as UTF-8, copied.
   Result<void> bind(int index, std::int64_t value);
   Result<void> bind(int index, std::string_view text);
+  Result<void> bind(int index, double value);
+  Result<void> bind(int index, std::nullopt_t);
 
   // Advances to the next row: true when a row is ready, false when the statement is done.
   Result<bool> step();
@@ -43,6 +45,9 @@ class Statement {
   Result<std::int64_t> integer(int column) const;
   Result<std::string> text(int column) const;
   Result<std::optional<std::string>> optional_text(int column) const;
+  // A REAL column (an INTEGER value is read as a real too).
+  Result<double> real(int column) const;
+  bool is_null(int column) const;
 
  private:
   Statement(sqlite3* connection, sqlite3_stmt* handle) noexcept

@@ -1,0 +1,57 @@
+#include "memory/due_order.h"
+
+#include "db/statement.h"
+#include "db/word_rows.h"
+#include "memory/memory_store.h"
+
+namespace lumaquill::memory {
+namespace {
+
+// ?1 now, ?2 whether not-yet-due words are kept (1) or left out (0), ?3 the limit (-1: none).
+constexpr std::string_view graded_order =
+    "WITH eligible AS (\n"
+    "    SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
+    "    FROM words w\n"
+    "    JOIN topics t ON w.topic = t.topic\n"
+    "    WHERE t.is_active = 1\n"
+    "), ranked AS (\n"
+    "    SELECT e.*, m.due, m.last_review, m.stability,\n"
+    "        CASE WHEN m.word_id IS NULL THEN 1 WHEN m.due <= ?1 THEN 0 ELSE 2 END AS band\n"
+    "    FROM eligible e\n"
+    "    LEFT JOIN word_memory m ON m.word_id = e.id\n"
+    ")\n"
+    "SELECT id, word, meaning, topic, times_shown, last_shown, created_at FROM ranked\n"
+    "WHERE band < 2 OR ?2 = 1\n"
+    "ORDER BY band,\n"
+    "    CASE WHEN band = 0 THEN (?1 - last_review) / stability END DESC,\n"
+    "    CASE WHEN band = 1 THEN created_at END,\n"
+    "    CASE WHEN band = 2 THEN due END,\n"
+    "    id\n"
+    "LIMIT ?3";
+
+// Before the first grade every word is new.
+constexpr std::string_view ungraded_order =
+    "SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
+    "FROM words w\n"
+    "JOIN topics t ON w.topic = t.topic\n"
+    "WHERE t.is_active = 1\n"
+    "ORDER BY w.created_at, w.id\n"
+    "LIMIT ?1";
+
+}  // namespace
+
+Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection, std::int64_t now,
+                                                     NotYetDue not_yet_due,
+                                                     std::optional<std::int64_t> limit) {
+  const std::int64_t row_limit = limit.value_or(-1);
+  auto graded = memory_tables_exist(connection);
+  if (!graded) return graded.error();
+  auto statement =
+      *graded ? db::prepare_bound(connection, graded_order, now,
+                                  std::int64_t{not_yet_due == NotYetDue::last ? 1 : 0}, row_limit)
+              : db::prepare_bound(connection, ungraded_order, row_limit);
+  if (!statement) return statement.error();
+  return db::read_words(*statement);
+}
+
+}  // namespace lumaquill::memory

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "db/db_state.h"
+#include "models/word.h"
+#include "result.h"
+
+namespace lumaquill::memory {
+
+// Whether words graded but not yet due come last in the order (reminders, which come at every
+// interval) or are left out (a review of what is due).
+enum class NotYetDue { last, left_out };
+
+// Words of the switched-on topics in due order at `now` (UTC seconds): first the graded words
+// whose due time has passed, lowest predicted recall first (the highest elapsed time since the
+// last review per day of stability), ties by id; then the words never graded, oldest first
+// (created_at, then id); then, with NotYetDue::last, the other graded words, due soonest first.
+// At most `limit` words when given. The caller holds the DbState lock; errors are SQLite's.
+Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection, std::int64_t now,
+                                                     NotYetDue not_yet_due,
+                                                     std::optional<std::int64_t> limit);
+
+}  // namespace lumaquill::memory

@@ -1,0 +1,207 @@
+#include "memory/memory_store.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "db/statement.h"
+#include "db/transaction.h"
+
+namespace lumaquill::memory {
+namespace {
+
+using fsrs::MemoryState;
+
+constexpr std::array<std::string_view, 6> create_tables = {
+    "CREATE TABLE IF NOT EXISTS word_memory (\n"
+    "    word_id INTEGER PRIMARY KEY,\n"
+    "    state TEXT NOT NULL,\n"
+    "    stability REAL NOT NULL,\n"
+    "    difficulty REAL NOT NULL,\n"
+    "    due INTEGER NOT NULL,\n"
+    "    last_review INTEGER NOT NULL,\n"
+    "    reps INTEGER NOT NULL,\n"
+    "    lapses INTEGER NOT NULL,\n"
+    "    learning_step INTEGER NOT NULL\n"
+    ")",
+    "CREATE INDEX IF NOT EXISTS word_memory_due ON word_memory(due)",
+    "CREATE TABLE IF NOT EXISTS word_reviews (\n"
+    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "    word_id INTEGER NOT NULL,\n"
+    "    reviewed_at INTEGER NOT NULL,\n"
+    "    grade TEXT NOT NULL,\n"
+    "    state_before TEXT NOT NULL,\n"
+    "    prior_stability REAL, prior_difficulty REAL, prior_due INTEGER, prior_last_review "
+    "INTEGER,\n"
+    "    prior_reps INTEGER, prior_lapses INTEGER, prior_learning_step INTEGER\n"
+    ")",
+    "CREATE INDEX IF NOT EXISTS word_reviews_word ON word_reviews(word_id, id)",
+    "CREATE INDEX IF NOT EXISTS word_reviews_time ON word_reviews(reviewed_at)",
+    // Deleting a word removes its memory and reviews.
+    "CREATE TRIGGER IF NOT EXISTS word_memory_forget AFTER DELETE ON words BEGIN\n"
+    "    DELETE FROM word_memory WHERE word_id = OLD.id;\n"
+    "    DELETE FROM word_reviews WHERE word_id = OLD.id;\n"
+    "END",
+};
+
+Error not_valid(std::int64_t word_id) {
+  return Error{"stored memory of word " + std::to_string(word_id) + " is not valid"};
+}
+
+Result<void> create_memory_tables(db::Connection& connection) {
+  for (const std::string_view sql : create_tables) {
+    auto statement = db::Statement::prepare(connection, sql);
+    if (!statement) return statement.error();
+    if (auto created = statement->run(); !created) return created;
+  }
+  return {};
+}
+
+// Reads a memory from eight columns from `first`: state, stability, difficulty, due, last_review,
+// reps, lapses, learning_step.
+Result<MemoryState> read_state_columns(const db::Statement& row, int first, fsrs::State state,
+                                       std::int64_t word_id) {
+  auto stability = row.real(first + 1);
+  auto difficulty = row.real(first + 2);
+  auto due = row.integer(first + 3);
+  auto last_review = row.integer(first + 4);
+  auto reps = row.integer(first + 5);
+  auto lapses = row.integer(first + 6);
+  auto learning_step = row.integer(first + 7);
+  if (!stability || !difficulty || !due || !last_review || !reps || !lapses || !learning_step) {
+    return not_valid(word_id);
+  }
+  return MemoryState{state,
+                     *stability,
+                     *difficulty,
+                     *due,
+                     *last_review,
+                     static_cast<int>(*reps),
+                     static_cast<int>(*lapses),
+                     static_cast<int>(*learning_step)};
+}
+
+Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
+                          const MemoryState& memory) {
+  return db::execute(connection,
+                     "INSERT OR REPLACE INTO word_memory (word_id, state, stability, difficulty, "
+                     "due, last_review, reps, lapses, learning_step) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                     word_id, fsrs::state_name(memory.state), memory.stability, memory.difficulty,
+                     memory.due, memory.last_review.value_or(memory.due), std::int64_t{memory.reps},
+                     std::int64_t{memory.lapses}, std::int64_t{memory.learning_step});
+}
+
+Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
+                       const MemoryState& before, std::int64_t reviewed_at) {
+  const std::string_view sql =
+      "INSERT INTO word_reviews (word_id, reviewed_at, grade, state_before, prior_stability, "
+      "prior_difficulty, prior_due, prior_last_review, prior_reps, prior_lapses, "
+      "prior_learning_step) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+  const auto grade_text = fsrs::grade_name(grade);
+  const auto state_before = fsrs::state_name(before.state);
+  if (before.state == fsrs::State::new_word) {
+    return db::execute(connection, sql, word_id, reviewed_at, grade_text, state_before,
+                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                       std::nullopt, std::nullopt);
+  }
+  return db::execute(connection, sql, word_id, reviewed_at, grade_text, state_before,
+                     before.stability, before.difficulty, before.due,
+                     before.last_review.value_or(before.due), std::int64_t{before.reps},
+                     std::int64_t{before.lapses}, std::int64_t{before.learning_step});
+}
+
+}  // namespace
+
+Result<bool> memory_tables_exist(db::Connection& connection) {
+  auto statement = db::prepare_bound(
+      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+      std::string_view("word_memory"));
+  if (!statement) return statement.error();
+  return statement->step();
+}
+
+Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {
+  auto statement = db::prepare_bound(connection, "SELECT 1 FROM words WHERE id = ?1", word_id);
+  if (!statement) return statement.error();
+  return statement->step();
+}
+
+Result<MemoryState> read_memory(db::Connection& connection, std::int64_t word_id) {
+  auto exists = memory_tables_exist(connection);
+  if (!exists) return exists.error();
+  if (!*exists) return MemoryState{};
+  auto row = db::prepare_bound(connection,
+                               "SELECT state, stability, difficulty, due, last_review, reps, "
+                               "lapses, learning_step FROM word_memory WHERE word_id = ?1",
+                               word_id);
+  if (!row) return row.error();
+  auto found = row->step();
+  if (!found) return found.error();
+  if (!*found) return MemoryState{};
+  auto state_text = row->text(0);
+  if (!state_text) return not_valid(word_id);
+  const auto state = fsrs::parse_state(*state_text);
+  if (!state || *state == fsrs::State::new_word) return not_valid(word_id);
+  return read_state_columns(*row, 0, *state, word_id);
+}
+
+Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
+                          const MemoryState& before, const MemoryState& after) {
+  auto transaction = db::Transaction::begin(connection);
+  if (!transaction) return transaction.error();
+  if (auto created = create_memory_tables(connection); !created) return created;
+  const std::int64_t reviewed_at = after.last_review.value_or(after.due);
+  if (auto logged = log_grade(connection, word_id, grade, before, reviewed_at); !logged) {
+    return logged;
+  }
+  if (auto written = write_memory(connection, word_id, after); !written) return written;
+  return transaction->commit();
+}
+
+Result<std::optional<MemoryState>> undo_last_grade(db::Connection& connection,
+                                                   std::int64_t word_id) {
+  using Undone = std::optional<MemoryState>;
+  auto exists = memory_tables_exist(connection);
+  if (!exists) return exists.error();
+  if (!*exists) return Undone();
+
+  auto transaction = db::Transaction::begin(connection);
+  if (!transaction) return transaction.error();
+  auto last = db::prepare_bound(connection,
+                                "SELECT id, state_before, NULL, prior_stability, prior_difficulty, "
+                                "prior_due, prior_last_review, prior_reps, prior_lapses, "
+                                "prior_learning_step FROM word_reviews WHERE word_id = ?1 "
+                                "ORDER BY id DESC LIMIT 1",
+                                word_id);
+  if (!last) return last.error();
+  auto found = last->step();
+  if (!found) return found.error();
+  if (!*found) return Undone();
+
+  auto review_id = last->integer(0);
+  auto state_text = last->text(1);
+  if (!review_id || !state_text) return not_valid(word_id);
+  const auto state_before = fsrs::parse_state(*state_text);
+  if (!state_before) return not_valid(word_id);
+  MemoryState restored;
+  if (*state_before != fsrs::State::new_word) {
+    auto prior = read_state_columns(*last, 2, *state_before, word_id);
+    if (!prior) return prior.error();
+    restored = *prior;
+  }
+
+  if (auto removed = db::execute(connection, "DELETE FROM word_reviews WHERE id = ?1", *review_id);
+      !removed) {
+    return removed.error();
+  }
+  auto put_back =
+      restored.state == fsrs::State::new_word
+          ? db::execute(connection, "DELETE FROM word_memory WHERE word_id = ?1", word_id)
+          : write_memory(connection, word_id, restored);
+  if (!put_back) return put_back.error();
+  if (auto committed = transaction->commit(); !committed) return committed.error();
+  return Undone(restored);
+}
+
+}  // namespace lumaquill::memory

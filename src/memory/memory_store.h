@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "db/db_state.h"
+#include "fsrs/memory_state.h"
+#include "result.h"
+
+namespace lumaquill::memory {
+
+// The stored memory of words: a row per graded word and a log with a row per grade, holding the
+// memory from before the grade so the grade can be taken back. The tables are created by the
+// first grade; until then every word reads as never graded. The caller holds the DbState lock.
+// Errors are SQLite's messages, or "stored memory of word N is not valid".
+
+// True when a word with this id exists.
+Result<bool> word_exists(db::Connection& connection, std::int64_t word_id);
+
+// The word's memory; a word never graded (or one that does not exist) reads as new.
+Result<fsrs::MemoryState> read_memory(db::Connection& connection, std::int64_t word_id);
+
+// Stores the memory after a grade and logs the grade with the memory before it, in one
+// transaction committed before returning (durable by the connection's journal settings).
+Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
+                          const fsrs::MemoryState& before, const fsrs::MemoryState& after);
+
+// Takes back the word's last grade in one transaction: its log row goes and its memory returns
+// to what the row held. The memory after that, or nullopt when the word has no grade to undo.
+Result<std::optional<fsrs::MemoryState>> undo_last_grade(db::Connection& connection,
+                                                         std::int64_t word_id);
+
+// True once the first grade has created the memory tables.
+Result<bool> memory_tables_exist(db::Connection& connection);
+
+}  // namespace lumaquill::memory

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fsrs/review.h"
+#include "oracle_cases.h"
+
+namespace lumaquill::fsrs {
+namespace {
+
+using testing::expect_same_memory;
+using testing::oracle_sequences;
+
+// Every grade of several hundred random sequences, replayed through the pure model from a new
+// word, gives the reference's memory. A sequence stops at its first difference so one fault is
+// reported once.
+TEST(ModelParity, RandomGradeSequencesMatchTheReferenceModel) {
+  const auto sequences = oracle_sequences(500);
+  ASSERT_FALSE(sequences.empty());
+  for (std::size_t s = 0; s < sequences.size(); ++s) {
+    MemoryState memory;
+    for (std::size_t r = 0; r < sequences[s].reviews.size(); ++r) {
+      const auto& step = sequences[s].reviews[r];
+      const std::string context = "sequence " + std::to_string(s) + ", grade " + std::to_string(r) +
+                                  " (" + std::string(grade_name(step.grade)) + " at " +
+                                  std::to_string(step.at) + ")";
+      auto next = review(memory, step.grade, step.at);
+      ASSERT_TRUE(next) << context << ": " << next.error().message;
+      expect_same_memory(*next, step.expected, context);
+      if (::testing::Test::HasFailure()) return;
+      memory = *next;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumaquill::fsrs
