@@ -12,30 +12,10 @@
 #include "db/transaction.h"
 #include "db/words.h"
 #include "stats/local_days.h"
+#include "stats/memory_sources.h"
 
 namespace lumaquill::stats {
 namespace {
-
-// Every query reads the memory through these two names. Until the first grade creates the memory
-// tables, they stand for empty tables, so the same queries answer "nothing graded yet".
-constexpr std::string_view graded_sources =
-    "WITH memory AS (SELECT word_id, state, stability, due FROM word_memory),\n"
-    "reviews AS (SELECT reviewed_at, grade, state_before FROM word_reviews)\n";
-constexpr std::string_view no_grades_yet =
-    "WITH memory(word_id, state, stability, due) AS (SELECT NULL, NULL, NULL, NULL WHERE 0),\n"
-    "reviews(reviewed_at, grade, state_before) AS (SELECT NULL, NULL, NULL WHERE 0)\n";
-
-Result<bool> memory_tables_exist(db::Connection& connection) {
-  auto statement = db::Statement::prepare(connection,
-                                          "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' "
-                                          "AND name IN ('word_memory', 'word_reviews')");
-  if (!statement) return statement.error();
-  auto row = statement->step();
-  if (!row) return row.error();
-  auto found = statement->integer(0);
-  if (!found) return found.error();
-  return *found == 2;
-}
 
 // The counts one row of `statement` gives for the range from..to (its ?1 and ?2); the statement
 // is reset for the next range.
@@ -141,9 +121,9 @@ class StatsReader {
 };
 
 Result<Stats> read_in_transaction(db::Connection& connection, int days, std::int64_t now) {
-  auto graded = memory_tables_exist(connection);
-  if (!graded) return graded.error();
-  StatsReader reader(connection, *graded ? graded_sources : no_grades_yet, now);
+  auto sources = memory_sources(connection);
+  if (!sources) return sources.error();
+  StatsReader reader(connection, *sources, now);
 
   auto by_topic = reader.counts_by_topic();
   if (!by_topic) return by_topic.error();

@@ -9,6 +9,10 @@
 
 #include "command_fixture.h"
 #include "db/words.h"
+#include "local_time.h"
+#include "memory/utc_time.h"
+#include "memory_rows.h"
+#include "stats/stats_query.h"
 
 namespace lumaquill::stats {
 namespace {
@@ -71,6 +75,34 @@ TEST_F(GetStats, MembersComeInTheirDocumentedOrder) {
   std::string keys;
   for (const auto& [key, value] : stats.items()) keys += key + " ";
   EXPECT_EQ(keys, "words new due learned reviews_today retention days forecast topics ");
+}
+
+// The memory module's own tables and rows, graded at chosen times on either side of a local
+// midnight.
+TEST_F(GetStats, GradesStoredByTheMemoryCommandsCountOnTheirLocalDay) {
+  const testing::LocalZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+  const auto at = [](int day, int hour, int minute, int second) {
+    return memory::format_utc_time(
+        testing::seconds_of(testing::local_time(2026, 3, day, hour, minute, second)));
+  };
+  {
+    auto guard = db_->lock();
+    ASSERT_TRUE(db::add_word(**guard, "perro", "dog", "animals"));
+    ASSERT_TRUE(db::add_word(**guard, "gato", "cat", "animals"));
+  }
+  ok("grade_word", R"({"id":1,"grade":"good","at":")" + at(28, 23, 59, 59) + R"("})");
+  ok("grade_word", R"({"id":2,"grade":"again","at":")" + at(29, 0, 0, 0) + R"("})");
+  ok("grade_word", R"({"id":1,"grade":"hard","at":")" + at(29, 12, 0, 0) + R"("})");
+
+  auto guard = db_->lock();
+  const auto now = testing::seconds_of(testing::local_time(2026, 3, 29, 20, 0, 0));
+  auto stats = read_stats(**guard, 2, now);
+  ASSERT_TRUE(stats) << stats.error().message;
+  EXPECT_EQ(stats->days, (std::vector<DayReviews>{{"2026-03-28", 1, 0}, {"2026-03-29", 2, 1}}));
+  EXPECT_EQ(stats->reviews_today, 2);
+  EXPECT_EQ(stats->totals, (WordCounts{.words = 2, .new_words = 0, .due = 2, .learned = 0}));
+  EXPECT_EQ(stats->forecast.front(), (DayForecast{"2026-03-29", 2}));
+  EXPECT_FALSE(stats->retention.has_value());
 }
 
 }  // namespace
