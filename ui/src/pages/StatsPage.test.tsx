@@ -29,9 +29,9 @@ async function chart(title: string) {
   return { figure, picture: within(figure).getByRole('img'), table: within(figure).getByRole('table', { name: title }) };
 }
 
-function figureValues() {
+function figureValues(): Record<string, string> {
   return Object.fromEntries(
-    screen.getAllByRole('definition').map((value) => [value.previousElementSibling?.textContent, value.textContent]),
+    screen.getAllByRole('definition').map((value) => [value.previousElementSibling?.textContent ?? '', value.textContent]),
   );
 }
 
