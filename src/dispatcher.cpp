@@ -18,7 +18,9 @@
 #include "db/db_state.h"
 #include "memory/memory_commands.h"
 #include "reminders/reminder_commands.h"
+#include "review/review_commands.h"
 #include "scheduler/notification_scheduler.h"
+#include "stats/stats_commands.h"
 #include "transfer/transfer_commands.h"
 
 namespace lumaquill {
@@ -148,6 +150,8 @@ const std::array command_tables = {
     transfer::transfer_commands(),
     autostart::autostart_commands(),
     memory::memory_commands(),
+    stats::stats_commands(),
+    review::review_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

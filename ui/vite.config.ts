@@ -3,9 +3,17 @@ import { createServer } from 'vite';
 import tailwindcss from '@tailwindcss/vite';
 
 // The Qt shell compiles a fixed list of files into the program: both documents
-// share one script (assets/app.js) and one stylesheet (assets/app.css), and no
+// share one script (assets/app.js) and one stylesheet (assets/app.css), the
+// review and statistics pages load their own scripts on first visit, and no
 // other asset may be emitted.
-const SHELL_BUNDLE = ['about.html', 'assets/app.css', 'assets/app.js', 'index.html'];
+const SHELL_BUNDLE = [
+  'about.html',
+  'assets/ReviewPage.js',
+  'assets/StatsPage.js',
+  'assets/app.css',
+  'assets/app.js',
+  'index.html',
+];
 
 // Fails the build when the output drifts from the list the shell compiles in
 // (for example after a dynamic import splits the script).

@@ -37,4 +37,17 @@ Result<void> Transaction::commit() {
   return committed;
 }
 
+Result<ReadTransaction> ReadTransaction::begin(Connection& connection) {
+  auto begun = run(connection, "BEGIN DEFERRED");
+  if (!begun) return begun.error();
+  return ReadTransaction(connection);
+}
+
+ReadTransaction::ReadTransaction(ReadTransaction&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)) {}
+
+ReadTransaction::~ReadTransaction() {
+  if (connection_ != nullptr) (void)run(*connection_, "ROLLBACK");
+}
+
 }  // namespace lumaquill::db

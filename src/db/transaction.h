@@ -28,4 +28,24 @@ class Transaction {
   Connection* connection_;  // null once committed or moved from
 };
 
+// One read transaction (BEGIN DEFERRED): the reads made while it lives see one state of the file,
+// even while another process writes. It changes nothing, so it is ended by rollback when dropped.
+// The caller holds the DbState lock for its whole life.
+class ReadTransaction {
+ public:
+  // Fails with SQLite's message.
+  static Result<ReadTransaction> begin(Connection& connection);
+
+  ReadTransaction(ReadTransaction&& other) noexcept;
+  ReadTransaction& operator=(ReadTransaction&&) = delete;
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+  ~ReadTransaction();
+
+ private:
+  explicit ReadTransaction(Connection& connection) : connection_(&connection) {}
+
+  Connection* connection_;  // null once moved from
+};
+
 }  // namespace lumaquill::db

@@ -7,13 +7,14 @@
 namespace lumaquill::memory {
 namespace {
 
-// ?1 now, ?2 whether not-yet-due words are kept (1) or left out (0), ?3 the limit (-1: none).
+// ?1 now, ?2 whether not-yet-due words are kept (1) or left out (0), ?3 the limit (-1: none), ?4
+// whether words of topics switched off are in (1) or not (0).
 constexpr std::string_view graded_order =
     "WITH eligible AS (\n"
     "    SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
     "    FROM words w\n"
     "    JOIN topics t ON w.topic = t.topic\n"
-    "    WHERE t.is_active = 1\n"
+    "    WHERE t.is_active = 1 OR ?4 = 1\n"
     "), ranked AS (\n"
     "    SELECT e.*, m.due, m.last_review, m.stability,\n"
     "        CASE WHEN m.word_id IS NULL THEN 1 WHEN m.due <= ?1 THEN 0 ELSE 2 END AS band\n"
@@ -29,12 +30,12 @@ constexpr std::string_view graded_order =
     "    id\n"
     "LIMIT ?3";
 
-// Before the first grade every word is new.
+// Before the first grade every word is new. ?1 the limit, ?2 as ?4 above.
 constexpr std::string_view ungraded_order =
     "SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
     "FROM words w\n"
     "JOIN topics t ON w.topic = t.topic\n"
-    "WHERE t.is_active = 1\n"
+    "WHERE t.is_active = 1 OR ?2 = 1\n"
     "ORDER BY w.created_at, w.id\n"
     "LIMIT ?1";
 
@@ -42,14 +43,16 @@ constexpr std::string_view ungraded_order =
 
 Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection, std::int64_t now,
                                                      NotYetDue not_yet_due,
-                                                     std::optional<std::int64_t> limit) {
+                                                     std::optional<std::int64_t> limit,
+                                                     TopicScope scope) {
   const std::int64_t row_limit = limit.value_or(-1);
+  const std::int64_t every_topic = scope == TopicScope::all ? 1 : 0;
   auto graded = memory_tables_exist(connection);
   if (!graded) return graded.error();
-  auto statement =
-      *graded ? db::prepare_bound(connection, graded_order, now,
-                                  std::int64_t{not_yet_due == NotYetDue::last ? 1 : 0}, row_limit)
-              : db::prepare_bound(connection, ungraded_order, row_limit);
+  auto statement = *graded ? db::prepare_bound(connection, graded_order, now,
+                                               std::int64_t{not_yet_due == NotYetDue::last ? 1 : 0},
+                                               row_limit, every_topic)
+                           : db::prepare_bound(connection, ungraded_order, row_limit, every_topic);
   if (!statement) return statement.error();
   return db::read_words(*statement);
 }

@@ -14,13 +14,19 @@ namespace lumaquill::memory {
 // interval) or are left out (a review of what is due).
 enum class NotYetDue { last, left_out };
 
+// Which topics' words are in the order: the switched-on ones (reminders, and a review by default)
+// or every topic (a review the user widened).
+enum class TopicScope { switched_on, all };
+
 // Words of the switched-on topics in due order at `now` (UTC seconds): first the graded words
 // whose due time has passed, lowest predicted recall first (the highest elapsed time since the
 // last review per day of stability), ties by id; then the words never graded, oldest first
 // (created_at, then id); then, with NotYetDue::last, the other graded words, due soonest first.
 // At most `limit` words when given. The caller holds the DbState lock; errors are SQLite's.
+// TopicScope::all takes the words of every topic instead.
 Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection, std::int64_t now,
                                                      NotYetDue not_yet_due,
-                                                     std::optional<std::int64_t> limit);
+                                                     std::optional<std::int64_t> limit,
+                                                     TopicScope scope = TopicScope::switched_on);
 
 }  // namespace lumaquill::memory

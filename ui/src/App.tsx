@@ -1,3 +1,4 @@
+import { lazy, Suspense } from 'react';
 import { BrowserRouter, Route, Routes } from 'react-router';
 import { ToastContainer } from 'react-toastify/unstyled';
 import { RecoveryWatcher } from './components/RecoveryWatcher';
@@ -9,6 +10,10 @@ import { SettingsPage } from './pages/SettingsPage';
 import { TopicWordsPage } from './pages/TopicWordsPage';
 import { WordsPage } from './pages/WordsPage';
 
+// Loaded on first visit, each as a script of its own, so the words page's script stays as small.
+const ReviewPage = lazy(() => import('./pages/ReviewPage').then((page) => ({ default: page.ReviewPage })));
+const StatsPage = lazy(() => import('./pages/StatsPage').then((page) => ({ default: page.StatsPage })));
+
 export function App() {
   return (
     <AppProvider>
@@ -17,6 +22,22 @@ export function App() {
           <Route element={<AppLayout />}>
             <Route path="/" element={<WordsPage />} />
             <Route path="/wordbook/:topicId" element={<TopicWordsPage />} />
+            <Route
+              path="/review"
+              element={
+                <Suspense>
+                  <ReviewPage />
+                </Suspense>
+              }
+            />
+            <Route
+              path="/stats"
+              element={
+                <Suspense>
+                  <StatsPage />
+                </Suspense>
+              }
+            />
             <Route path="/settings" element={<SettingsPage />} />
             <Route path="/login" element={<LoginPage />} />
           </Route>

@@ -24,14 +24,15 @@ export function ShowWordNowButton({ topics }: { topics: Topic[] }) {
     }
   };
 
+  // Placed in its container's row of controls; the status line goes after all of them.
   return (
-    <div className="mb-4 flex flex-wrap items-center gap-4">
-      <Button variant="secondary" styleType="outline" disabled={showing} onClick={() => void handleClick()}>
+    <>
+      <Button variant="secondary" styleType="outline" size="sm" disabled={showing} onClick={() => void handleClick()}>
         Show a word now
       </Button>
-      <p role="status" className="text-sm text-base-content/70">
+      <p role="status" className="order-last text-sm text-base-content/70">
         {status}
       </p>
-    </div>
+    </>
   );
 }

@@ -1,7 +1,8 @@
-import { BookOpen, Info, Settings } from 'lucide-react';
+import { BookOpen, ChartColumn, GraduationCap, Info, Settings } from 'lucide-react';
 import { NavLink, Outlet, useMatch } from 'react-router';
 import { Button } from '../components/Button';
 import { openAboutWindow } from '../lib/aboutWindow';
+import { useDueCount } from '../lib/dueCount';
 
 const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active' : '');
 
@@ -9,6 +10,7 @@ export function AppLayout() {
   // A topic's page belongs to the words: its entry stays marked there too.
   const onTopicPage = useMatch('/wordbook/:topicId') !== null;
   const wordsEntryClassName = ({ isActive }: { isActive: boolean }) => navEntryClassName({ isActive: isActive || onTopicPage });
+  const dueCount = useDueCount();
 
   return (
     <div className="flex min-h-screen flex-col bg-base-100">
@@ -21,6 +23,22 @@ export function AppLayout() {
             <li>
               <NavLink to="/" end className={wordsEntryClassName}>
                 <BookOpen size={18} /> Words
+              </NavLink>
+            </li>
+            <li>
+              <NavLink to="/review" className={navEntryClassName}>
+                <GraduationCap size={18} /> Review
+                {dueCount ? (
+                  <span className="badge badge-sm badge-neutral" data-testid="due-badge">
+                    {dueCount}
+                    <span className="sr-only"> due</span>
+                  </span>
+                ) : null}
+              </NavLink>
+            </li>
+            <li>
+              <NavLink to="/stats" className={navEntryClassName}>
+                <ChartColumn size={18} /> Statistics
               </NavLink>
             </li>
             <li>

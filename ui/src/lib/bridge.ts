@@ -168,3 +168,81 @@ export interface AutostartState {
 export const getAutostart = (): Promise<AutostartState> => invoke('get_autostart');
 
 export const setAutostart = (enabled: boolean): Promise<void> => invoke('set_autostart', { enabled });
+// Reviewing in the app and the statistics of progress.
+
+export type Grade = 'again' | 'hard' | 'good' | 'easy';
+export type MemoryState = 'new' | 'learning' | 'review' | 'relearning';
+
+/** A word's memory; times are "YYYY-MM-DDTHH:MM:SSZ". */
+export interface Memory {
+  word_id: number;
+  state: MemoryState;
+  due: string | null;
+  stability: number;
+  difficulty: number;
+  reps: number;
+  lapses: number;
+  last_review: string | null;
+}
+
+export type GradePreview = Record<Grade, Memory>;
+
+/** The head of a review session: `word` is null when nothing is left within the new-word limit. */
+export interface ReviewQueue {
+  word: Word | null;
+  due: number;
+  new: number;
+  next_due: string | null;
+}
+
+export interface WordCounts {
+  words: number;
+  new: number;
+  due: number;
+  learned: number;
+}
+
+export interface DayReviews {
+  date: string;
+  reviews: number;
+  forgot: number;
+}
+
+export interface DayForecast {
+  date: string;
+  due: number;
+}
+
+export interface TopicStats extends WordCounts {
+  id: number;
+  name: string;
+  is_active: boolean;
+}
+
+export interface Stats extends WordCounts {
+  reviews_today: number;
+  retention: number | null;
+  days: DayReviews[];
+  forecast: DayForecast[];
+  topics: TopicStats[];
+}
+
+export const getStats = (days: number): Promise<Stats> => invoke('get_stats', { days });
+
+export const getReviewQueue = (allTopics: boolean, newLimit: number): Promise<ReviewQueue> =>
+  invoke('get_review_queue', { allTopics, newLimit });
+
+export const gradeWord = (id: number, grade: Grade): Promise<Memory> => invoke('grade_word', { id, grade, at: null });
+
+export const previewGrades = (id: number): Promise<GradePreview> => invoke('preview_grades', { id, at: null });
+
+export const undoGrade = (id: number): Promise<Memory> => invoke('undo_grade', { id });
+
+export interface ReviewOptions {
+  new_words_per_session: number;
+}
+
+export const getReviewOptions = (): Promise<ReviewOptions> => invoke('get_review_options');
+
+export const updateReviewOptions = (newWordsPerSession: number): Promise<void> =>
+  invoke('update_review_options', { newWordsPerSession });

@@ -1,9 +1,9 @@
-import { screen } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Topic } from '../lib/bridge';
 import { deferred, failWith } from '../test/fakeBridge';
-import { renderApp } from '../test/renderApp';
+import { emptyStats, renderApp } from '../test/renderApp';
 
 const topic = (id: number, name: string, isActive = false): Topic => ({ id, topic: name, is_active: isActive });
 
@@ -131,5 +131,35 @@ describe('WordsPage', () => {
     expect(core.callsOf('toggle_topic')).toHaveLength(1);
     expect(animals).toBeChecked();
     expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+  });
+
+  it('has a level-one heading, its actions in one row, and each topic with its words and due words', async () => {
+    const counts = (id: number, name: string, words: number, due: number) => ({
+      id,
+      name,
+      is_active: false,
+      words,
+      new: 0,
+      due,
+      learned: 0,
+    });
+    const { core } = renderApp('/', {
+      get_topics: () => [topic(1, 'animals'), topic(2, 'food')],
+      get_stats: () => ({ ...emptyStats(1), topics: [counts(1, 'animals', 1, 0), counts(2, 'food', 12, 3)] }),
+    });
+
+    expect(screen.getByRole('heading', { level: 1, name: 'Words' })).toBeInTheDocument();
+    const topics = within(screen.getByRole('heading', { level: 2, name: 'Topics' }).parentElement!);
+    await vi.waitFor(() =>
+      expect(topics.getAllByRole('listitem').map((card) => card.textContent)).toEqual([
+        'animals1 word · 0 due',
+        'food12 words · 3 due',
+      ]),
+    );
+    const row = screen.getByRole('button', { name: 'Show a word now' }).parentElement;
+    for (const action of ['Import…', 'Export…']) {
+      expect(screen.getByRole('button', { name: action }).parentElement).toBe(row);
+    }
+    expect(core.callsOf('get_stats').map((call) => call.args)).toEqual([{ days: 1 }]);
   });
 });

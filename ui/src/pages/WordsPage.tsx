@@ -6,8 +6,10 @@ import { ShowWordNowButton } from '../components/ShowWordNowButton';
 import { ExportWordsButton } from '../components/ExportWordsButton';
 import { ImportWordsButton } from '../components/ImportWordsButton';
 import { TextInput } from '../components/TextInput';
+import { TopicCounts } from '../components/TopicCounts';
 import { Toggle } from '../components/Toggle';
-import { addWord, getTopics, toggleTopic, type Topic } from '../lib/bridge';
+import { addWord, getStats, getTopics, toggleTopic, type Topic, type TopicStats } from '../lib/bridge';
+import { markDueCountStale } from '../lib/dueCount';
 import { usePageDraft } from '../lib/usePageDraft';
 
 const DEFAULT_TOPIC = 'general';
@@ -17,10 +19,15 @@ export function WordsPage() {
   const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
   const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
   const [topics, setTopics] = useState<Topic[]>([]);
+  const [topicCounts, setTopicCounts] = useState<Map<number, TopicStats>>(new Map());
   const [adding, setAdding] = useState(false);
 
   const loadTopics = useCallback(() => {
     getTopics().then(setTopics, (error: unknown) => console.error('Failed to fetch topics:', error));
+    getStats(1).then(
+      (stats) => setTopicCounts(new Map(stats.topics.map((counts) => [counts.id, counts]))),
+      (error: unknown) => console.error('Failed to count the words of the topics:', error),
+    );
   }, []);
 
   useEffect(loadTopics, [loadTopics]);
@@ -51,6 +58,7 @@ export function WordsPage() {
     try {
       await toggleTopic(name);
       setTopics((current) => current.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)));
+      markDueCountStale();
     } catch (error: unknown) {
       console.error('Failed to toggle topic:', error);
     }
@@ -58,6 +66,7 @@ export function WordsPage() {
 
   return (
     <div className="flex flex-col gap-8">
+      <h1 className="text-2xl font-bold">Words</h1>
       <section className="card bg-base-200 shadow-sm">
         <div className="card-body">
           <h2 className="card-title text-lg font-semibold">Add a Word</h2>
@@ -95,8 +104,8 @@ export function WordsPage() {
 
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
-        <ShowWordNowButton topics={topics} />
-        <div className="mb-4 flex gap-2">
+        <div className="mb-4 flex flex-wrap items-center gap-2">
+          <ShowWordNowButton topics={topics} />
           <ImportWordsButton onImported={loadTopics} />
           <ExportWordsButton />
         </div>
@@ -106,13 +115,16 @@ export function WordsPage() {
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
             {topics.map((t) => (
               <li key={t.id} className="flex items-center justify-between gap-2 rounded-box bg-base-200 p-4 shadow-sm">
-                <Link
-                  to={`/wordbook/${t.id}`}
-                  className="link truncate font-medium link-primary"
-                  elementtiming="topic"
-                >
-                  {t.topic}
-                </Link>
+                <div className="flex min-w-0 flex-col">
+                  <Link
+                    to={`/wordbook/${t.id}`}
+                    className="link truncate font-medium link-primary"
+                    elementtiming="topic"
+                  >
+                    {t.topic}
+                  </Link>
+                  <TopicCounts counts={topicCounts.get(t.id)} />
+                </div>
                 <Toggle aria-label={t.topic} checked={t.is_active} onChange={() => void handleToggle(t.topic)} />
               </li>
             ))}

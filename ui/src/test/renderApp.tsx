@@ -1,11 +1,29 @@
 import { render } from '@testing-library/react';
 import { App } from '../App';
 import { installFakeBridge, type Handler } from './fakeBridge';
+import type { Stats } from '../lib/bridge';
+
+/** The statistics of a list with no words, over `days` days ending 2026-03-31. */
+export function emptyStats(days: number): Stats {
+  const date = (offset: number) => new Date(Date.UTC(2026, 2, 31 + offset)).toISOString().slice(0, 10);
+  return {
+    words: 0,
+    new: 0,
+    due: 0,
+    learned: 0,
+    reviews_today: 0,
+    retention: null,
+    days: Array.from({ length: days }, (_, index) => ({ date: date(index + 1 - days), reviews: 0, forgot: 0 })),
+    forecast: Array.from({ length: 14 }, (_, index) => ({ date: date(index), due: 0 })),
+    topics: [],
+  };
+}
 
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
  * in, no update is pending, no recovery happened, there are no backups and the
- * reminder options are the defaults unless the handlers say otherwise.
+ * reminder options are the defaults, nothing was graded and nothing is due unless the handlers
+ * say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -16,6 +34,9 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
     update_reminder_options: () => null,
     get_autostart: () => ({ enabled: false }),
+    get_stats: (args) => emptyStats(Number(args?.days ?? 1)),
+    get_review_queue: () => ({ word: null, due: 0, new: 0, next_due: null }),
+    get_review_options: () => ({ new_words_per_session: 20 }),
     ...handlers,
   });
   window.history.pushState({}, '', path);

@@ -1,0 +1,52 @@
+#include "stats/stats_commands.h"
+
+#include <array>
+#include <chrono>
+#include <string>
+
+#include "commands/locked.h"
+#include "db/db_state.h"
+#include "stats/stats_query.h"
+
+namespace lumaquill::stats {
+namespace {
+
+using commands::Answer;
+using commands::answered;
+using commands::Arguments;
+using commands::Call;
+using commands::CommandRow;
+using commands::first_error;
+using commands::Runs;
+
+Result<int> day_count(const Arguments& args) {
+  constexpr std::string_view key = "days";
+  auto days = args.integer(key);
+  if (!days) return days.error();
+  if (*days < min_days || *days > max_days) {
+    return args.invalid(key, "expected a number of days from " + std::to_string(min_days) + " to " +
+                                 std::to_string(max_days) + ", found " + std::to_string(*days));
+  }
+  return static_cast<int>(*days);
+}
+
+Answer get_stats(const Call& call) {
+  auto db = call.shared<db::DbState>();
+  auto days = day_count(call.args);
+  if (auto error = first_error(db, days)) return *error;
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  return answered(commands::with_connection(
+      **db, [&](db::Connection& connection) { return read_stats(connection, *days, now); }));
+}
+
+constexpr std::array rows = {
+    CommandRow{"get_stats", get_stats, Runs::database},
+};
+
+}  // namespace
+
+commands::CommandTable stats_commands() { return rows; }
+
+}  // namespace lumaquill::stats

@@ -1,0 +1,177 @@
+import { screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it } from 'vitest';
+import type { GradePreview, Memory, ReviewQueue, Word } from '../lib/bridge';
+import { renderApp } from '../test/renderApp';
+
+const word = (id: number, text: string, meaning: string): Word => ({
+  id,
+  word: text,
+  meaning,
+  topic: 'animals',
+  times_shown: 0,
+  last_shown: null,
+  created_at: '2026-03-01 10:00:00',
+});
+
+const NOW = '2026-03-01T12:00:00Z';
+const later = (seconds: number) => new Date(Date.parse(NOW) + seconds * 1000).toISOString().replace('.000', '');
+const memory = (wordId: number, dueIn: number): Memory => ({
+  word_id: wordId,
+  state: 'learning',
+  due: later(dueIn),
+  stability: 1,
+  difficulty: 5,
+  reps: 1,
+  lapses: 0,
+  last_review: NOW,
+});
+const preview = (wordId: number): GradePreview => ({
+  again: memory(wordId, 60),
+  hard: memory(wordId, 600),
+  good: memory(wordId, 2 * 86400),
+  easy: memory(wordId, 21 * 86400),
+});
+
+/**
+ * A core with `due` words due and `fresh` words never graded, in that order: a grade takes the
+ * word out of the queue and undo puts it back at the front, as the due order would.
+ */
+function reviewCore(due: Word[], fresh: Word[] = [], newLimit = 20) {
+  const waiting = { due: [...due], fresh: [...fresh] };
+  const graded: { word: Word; wasNew: boolean }[] = [];
+  const queue = (args: Record<string, unknown> | undefined): ReviewQueue => {
+    const limit = Number(args?.newLimit);
+    const head = waiting.due[0] ?? (limit > 0 ? waiting.fresh[0] : undefined) ?? null;
+    return { word: head, due: waiting.due.length, new: waiting.fresh.length, next_due: '2026-03-02T09:30:00Z' };
+  };
+  return {
+    get_review_options: () => ({ new_words_per_session: newLimit }),
+    get_review_queue: queue,
+    preview_grades: (args: Record<string, unknown> | undefined) => preview(Number(args?.id)),
+    grade_word: (args: Record<string, unknown> | undefined) => {
+      const id = Number(args?.id);
+      const dueIndex = waiting.due.findIndex((entry) => entry.id === id);
+      const list = dueIndex >= 0 ? waiting.due : waiting.fresh;
+      const [taken] = list.splice(list.findIndex((entry) => entry.id === id), 1);
+      if (taken) {
+        graded.push({ word: taken, wasNew: dueIndex < 0 });
+      }
+      return memory(id, 86400);
+    },
+    undo_grade: (args: Record<string, unknown> | undefined) => {
+      const last = graded.pop();
+      if (last) {
+        (last.wasNew ? waiting.fresh : waiting.due).unshift(last.word);
+      }
+      return memory(Number(args?.id), 0);
+    },
+  };
+}
+
+const perro = word(1, 'perro', 'dog');
+const gato = word(2, 'gato', 'cat');
+const vaca = word(3, 'vaca', 'cow');
+
+async function cardShows(text: string) {
+  // The page's script loads on first visit.
+  expect(await screen.findByRole('heading', { level: 2, name: text }, { timeout: 5000 })).toBeInTheDocument();
+  await waitFor(() => expect(screen.getByRole('button', { name: 'Show meaning' })).toHaveFocus());
+}
+
+describe('ReviewPage', () => {
+  it('runs a whole session from the keyboard, labels each grade with its interval and ends caught up', async () => {
+    const { core } = renderApp('/review', reviewCore([perro, gato]));
+    await cardShows('perro');
+    expect(screen.getByRole('heading', { level: 1, name: 'Review' })).toBeInTheDocument();
+    expect(screen.queryByText('dog')).not.toBeInTheDocument();
+
+    await userEvent.keyboard(' ');
+    expect(screen.getByText('dog')).toBeInTheDocument();
+    const grades = screen.getByRole('group', { name: 'How well did you remember it?' });
+    await waitFor(() =>
+      expect(
+        within(grades)
+          .getAllByRole('button')
+          .map((button) => button.textContent),
+      ).toEqual(['Again<1m', 'Hard<10m', 'Good2d', 'Easy3w']),
+    );
+    expect(screen.getByRole('button', { name: /^Good/ })).toHaveFocus();
+
+    await userEvent.keyboard('3');
+    await cardShows('gato');
+    await userEvent.keyboard('{Enter}');
+    await screen.findByText('cat');
+    await userEvent.keyboard('1');
+
+    const done = await screen.findByRole('heading', { name: 'All caught up' });
+    await waitFor(() => expect(done).toHaveFocus());
+    expect(screen.getByTestId('next-due')).toHaveTextContent(/^The next word falls due .+\.$/);
+    expect(core.callsOf('grade_word').map((call) => call.args)).toEqual([
+      { id: 1, grade: 'good', at: null },
+      { id: 2, grade: 'again', at: null },
+    ]);
+  });
+
+  it('takes back the last grades with Ctrl+Z and shows those words again', async () => {
+    const { core } = renderApp('/review', reviewCore([perro, gato]));
+    await cardShows('perro');
+    await userEvent.keyboard(' ');
+    await userEvent.keyboard('4');
+    await cardShows('gato');
+
+    await userEvent.keyboard('{Control>}z{/Control}');
+    await cardShows('perro');
+    expect(screen.queryByText('dog')).not.toBeInTheDocument();
+    expect(core.callsOf('undo_grade').map((call) => call.args)).toEqual([{ id: 1 }]);
+
+    // Nothing left to take back: the key does nothing more.
+    await userEvent.keyboard('{Control>}z{/Control}');
+    expect(core.callsOf('undo_grade')).toHaveLength(1);
+    expect(screen.queryByRole('button', { name: 'Undo' })).not.toBeInTheDocument();
+  });
+
+  it('brings new words after the due ones, no more than the session limit, counting an undone one again', async () => {
+    const { core } = renderApp('/review', reviewCore([perro], [gato, vaca], 1));
+    await cardShows('perro');
+    await userEvent.keyboard(' 3');
+    await cardShows('gato');
+    await userEvent.keyboard(' 3');
+    await screen.findByRole('heading', { name: 'All caught up' });
+    expect(screen.getByText(/This session's new words are done; 1 more wait/)).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole('button', { name: 'Undo' }));
+    await cardShows('gato');
+    await userEvent.keyboard(' 3');
+    await screen.findByRole('heading', { name: 'All caught up' });
+    expect(core.callsOf('grade_word').map((call) => call.args?.id)).toEqual([1, 2, 2]);
+  });
+
+  it('widens the session to all topics and saves a new limit', async () => {
+    const { core } = renderApp('/review', { ...reviewCore([perro]), update_review_options: () => null });
+    await cardShows('perro');
+
+    await userEvent.click(screen.getByRole('switch', { name: 'All topics' }));
+    await waitFor(() =>
+      expect(core.callsOf('get_review_queue').some((call) => call.args?.allTopics === true)).toBe(true),
+    );
+
+    const limit = screen.getByLabelText('New words per session');
+    await userEvent.clear(limit);
+    await userEvent.type(limit, 'many{Enter}');
+    expect(screen.getByText('Enter a whole number from 0 to 1000.')).toBeInTheDocument();
+    await userEvent.clear(limit);
+    await userEvent.type(limit, '5{Enter}');
+    await waitFor(() => expect(core.callsOf('update_review_options').map((call) => call.args)).toEqual([{ newWordsPerSession: 5 }]));
+  });
+
+  it('shows the number of due words on the navigation and counts again after a grade', async () => {
+    renderApp('/review', reviewCore([perro, gato]));
+    const entry = await screen.findByRole('link', { name: /^Review/ });
+    await waitFor(() => expect(entry).toHaveTextContent('Review2 due'));
+    await cardShows('perro');
+
+    await userEvent.keyboard(' 3');
+    await waitFor(() => expect(entry).toHaveTextContent('Review1 due'));
+  });
+});
