@@ -81,10 +81,14 @@ int run(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::unique_ptr<shell::SingleInstance> instance;
-  if (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id),
-                                   QApplication::arguments(), QDir::currentPath(),
-                                   instance) == shell::SingleInstance::Role::handed_over) {
-    return 0;
+  switch (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id),
+                                       QApplication::arguments(), QDir::currentPath(), instance)) {
+    case shell::SingleInstance::Role::handed_over:
+      return 0;
+    case shell::SingleInstance::Role::refused:
+      return EXIT_FAILURE;
+    case shell::SingleInstance::Role::primary:
+      break;
   }
 
   auto handle = std::make_shared<shell::QtAppHandle>();
