@@ -123,7 +123,7 @@ TEST_F(DatabaseLock, HolderInsideTheProcessKeepsACommandWaitingOnlyUntilItsDeadl
 TEST_F(DatabaseLock, ImportAndExportGiveUpByTheirDeadlineLikeTheOthers) {
   const std::pair<const char*, const char*> commands[] = {
       {"import_words", R"({"rows":[{"word":"chien","meaning":"dog","topic":"animals"}]})"},
-      {"export_words", "{}"},
+      {"export_words", R"({"topicId":null})"},
   };
   for (const bool by_another_process : {false, true}) {
     std::optional<OtherConnection> other;

@@ -68,26 +68,30 @@ TEST(WakeChannel, BlockedWaitsEndOnSendOrCloseFromAnotherThread) {
 }
 
 // A wait on the real-time clock ends as soon as the clock is set, so the receiver reads it again.
-// The test sets the clock by a zero offset (the time does not change, the kernel reports a set all
-// the same); it needs CAP_SYS_TIME and is skipped without it.
+// The test sets the clock a microsecond forward and back again (the kernel reports a set only when
+// the clock moved); it needs CAP_SYS_TIME and is skipped without it.
 TEST(WakeChannel, ARealTimeWaitEndsWhenTheClockIsSet) {
   WakeChannel channel;
   auto waited = std::async(std::launch::async, [&channel] {
     return channel.wait_until(std::chrono::system_clock::now() + 1h);
   });
-  const auto set_clock_by_nothing = [] {
+  const auto step_clock = [](long microseconds) {
     timex change{};
-    change.modes = ADJ_SETOFFSET | ADJ_NANO;
+    change.modes = ADJ_SETOFFSET;
+    change.time.tv_sec = microseconds < 0 ? -1 : 0;
+    change.time.tv_usec = microseconds < 0 ? 1'000'000 + microseconds : microseconds;
     return ::clock_adjtime(CLOCK_REALTIME, &change) >= 0;
   };
   // Set again until the waiter answers: a set before its timer is armed does not count for it.
   for (int tries = 0; tries < 100 && waited.wait_for(100ms) != std::future_status::ready; ++tries) {
-    if (!set_clock_by_nothing()) {
+    if (!step_clock(1) || !step_clock(-1)) {
       channel.close();
       GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME";
     }
   }
-  ASSERT_EQ(waited.wait_for(0s), std::future_status::ready);
+  const bool answered = waited.wait_for(0s) == std::future_status::ready;
+  channel.close();  // so that a waiter that never answered still ends
+  ASSERT_TRUE(answered) << "the wait went on after the clock was set";
   EXPECT_EQ(waited.get(), Result::timed_out);
 }
 
