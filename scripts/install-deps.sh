@@ -85,7 +85,7 @@ node_is_recent() {
 }
 if ! node_is_recent node && ! node_is_recent "$node_tools/node_modules/.bin/node"; then
   echo "install-deps: Node.js $(node --version) is older than the 20.19 the front end's build needs; installing Node.js 22 from the npm registry into build-tools/node"
-  npm install --prefix "$node_tools" --no-save --no-audit --no-fund --loglevel=error node@22 </dev/null
+  npm install --prefix "$node_tools" --no-save --no-audit --no-fund --loglevel=error node@22 </dev/null >/dev/null
 fi
 if [[ -x $node_tools/node_modules/.bin/node ]]; then
   export PATH="$node_tools/node_modules/.bin:$PATH"
