@@ -162,7 +162,7 @@ class Listener : public QObject {
 SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock) : lock_(std::move(lock)) {}
 
 SingleInstance::~SingleInstance() {
-  leftovers() = {};
+  if (lock_) leftovers() = {};
   if (listener_thread_) {
     listener_thread_->quit();
     listener_thread_->wait();
@@ -178,7 +178,7 @@ SingleInstance::Role SingleInstance::claim(const QString& app_id, const QStringL
   lock->setStaleLockTime(0);
 
   const QDeadlineTimer deadline(claim_deadline_ms);
-  bool holder_answers = true;
+  bool holder_may_answer = true;
   for (;;) {
     if (lock->tryLock(0)) {
       become_running_instance(path, std::move(lock), instance);
@@ -186,15 +186,15 @@ SingleInstance::Role SingleInstance::claim(const QString& app_id, const QStringL
     }
     if (lock->error() != QLockFile::LockFailedError || owned_by_someone_else(path)) break;
     // Looked at after the lock, so a holder that ended meanwhile leaves its lock to us.
-    if (!holder_answers) {
+    if (!holder_may_answer) {
       say_holder_does_not_answer(*lock);
       return Role::refused;
     }
 
     const auto result = hand_over(path, {arguments, working_directory});
     if (result == HandoverResult::delivered) return Role::handed_over;
-    holder_answers = result == HandoverResult::no_listener && !deadline.hasExpired();
-    if (holder_answers) QThread::msleep(retry_pause_ms);
+    holder_may_answer = result == HandoverResult::no_listener && !deadline.hasExpired();
+    if (holder_may_answer) QThread::msleep(retry_pause_ms);
   }
   // The lock cannot be taken, or the socket is another user's: run as a further instance.
   instance.reset(new SingleInstance(nullptr));
