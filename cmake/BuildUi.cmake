@@ -2,6 +2,8 @@
 #   UI_DIR       the front end's folder (package.json, sources)
 #   DIST         where this build folder keeps its own built front end
 #   NPM          the npm executable
+#   NODE_TOOLS   the folder of a newer Node.js that scripts/install-deps.sh installs when the
+#                system's is too old for the build tools; first on PATH when it exists
 #   WEBSITE_URL  the product web site, handed to the front end at build time
 #   STAMP        a file of the build folder recording the last successful build's inputs
 # `npm ci` runs when node_modules is missing or package-lock.json changed since the last build
@@ -10,8 +12,14 @@
 # Each build folder has its own DIST, so builds with different web site addresses (the test build
 # points it at loopback) never rebuild each other's front end.
 
+set(search_path "$ENV{PATH}")
+if(IS_DIRECTORY ${NODE_TOOLS})
+  set(search_path "${NODE_TOOLS}:${search_path}")
+endif()
+
 function(run_npm)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env VITE_LUMAQUILL_WEBSITE_URL=${WEBSITE_URL} ${NPM} ${ARGN}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env VITE_LUMAQUILL_WEBSITE_URL=${WEBSITE_URL}
+                          "PATH=${search_path}" ${NPM} ${ARGN}
                   WORKING_DIRECTORY ${UI_DIR}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

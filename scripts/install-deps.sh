@@ -53,15 +53,42 @@ for package in "${packages[@]}"; do
   fi
 done
 
+# Only what is missing, without recommended extras; apt's own output goes to a log, and a few
+# lines say what comes and from where.
 if ((${#missing[@]})); then
-  echo "install-deps: installing ${missing[*]}"
   sudo=()
   if [[ $(id -u) != 0 ]]; then
     sudo=(sudo)
   fi
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq "${missing[@]}" </dev/null
+  log=$(mktemp --tmpdir lumaquill-install-deps.XXXXXX.log)
+  apt_install=(apt-get install -y --no-install-recommends "${missing[@]}")
+  apt_failed() {
+    tail -n 30 "$log" >&2
+    echo "install-deps: installing the Debian packages failed; apt's output is in $log" >&2
+    exit 1
+  }
+  echo "install-deps: missing Debian packages: ${missing[*]}" | fold -s -w 100
+  "${sudo[@]}" apt-get update >"$log" 2>&1 || apt_failed
+  total=$("${sudo[@]}" "${apt_install[@]}" --simulate 2>>"$log" | grep -c '^Inst ' || true)
+  echo "install-deps: installing them with what they need, $total packages in all (apt's output: $log)"
+  "${sudo[@]}" "${apt_install[@]}" </dev/null >>"$log" 2>&1 || apt_failed
+fi
+
+# The front end's build tools need Node.js 20.19 or later; Debian 12's own is 18. When the
+# system's is older, Node.js 22 comes from the npm registry (its `node` package) into
+# build-tools/node, which the build puts first on PATH (cmake/BuildUi.cmake) and so does this script.
+node_tools="$root/build-tools/node"
+node_is_recent() {
+  "$1" -e 'const [major, minor] = process.versions.node.split(".").map(Number);
+           process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)' 2>/dev/null
+}
+if ! node_is_recent node && ! node_is_recent "$node_tools/node_modules/.bin/node"; then
+  echo "install-deps: Node.js $(node --version) is older than the 20.19 the front end's build needs; installing Node.js 22 from the npm registry into build-tools/node"
+  npm install --prefix "$node_tools" --no-save --no-audit --no-fund --loglevel=error node@22 </dev/null >/dev/null
+fi
+if [[ -x $node_tools/node_modules/.bin/node ]]; then
+  export PATH="$node_tools/node_modules/.bin:$PATH"
 fi
 
 # npm ci only where node_modules is missing or older than the lock file (npm stamps its own

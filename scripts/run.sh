@@ -41,7 +41,9 @@ first_line_of() {
   rm -f "$file"
 }
 
+own_display_or_bus=0
 if [[ -z ${DISPLAY:-} ]]; then
+  own_display_or_bus=1
   display_file=$(mktemp)
   setsid Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$display_file" 2>/dev/null &
   helper_pids+=($!)
@@ -56,6 +58,7 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 
 if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
+  own_display_or_bus=1
   bus_file=$(mktemp)
   setsid dbus-daemon --session --nofork --print-address=1 >"$bus_file" 2>/dev/null &
   helper_pids+=($!)
@@ -76,5 +79,10 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
   echo "run: no session bus found, so LumaQuill runs on a private one, with dunst showing its reminders on $DISPLAY."
 fi
 
-echo "run: starting LumaQuill (quit from its tray menu, or press Ctrl+C here)"
+# On a display or bus of run.sh's own there is no tray host, so no tray menu to quit from.
+if ((own_display_or_bus)); then
+  echo "run: starting LumaQuill (press Ctrl+C here to quit)"
+else
+  echo "run: starting LumaQuill (quit from its tray menu, or press Ctrl+C here)"
+fi
 "$build/src/lumaquill" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
 # (Vitest) and the end-to-end tests (the real app under Xvfb), then the core tests under the
-# sanitizers and each fuzz target briefly (build-asan/). Installs whatever is missing first.
+# sanitizers and each fuzz target briefly (build-asan/), and under ThreadSanitizer (build-tsan/).
+# Installs whatever is missing first.
 # Exits non-zero when anything failed; the last line is the total, "N passed, N failed".
 #
 # The test build points the account server and the web site at loopback ports, where the
@@ -43,6 +44,12 @@ tally() {
 count() {
   local log=$1 pattern=$2
   sed -E 's/\x1b\[[0-9;]*m//g' "$log" | sed -nE "s/.*${pattern}.*/\\1/p" | tail -n1 | grep -E '^[0-9]+$' || echo 0
+}
+
+# CTest pads every test's name with dots to the longest name's width (some 300 characters here);
+# one short run of dots keeps the lines readable.
+readable_ctest() {
+  sed -uE 's/ \.{3,}( +|\*)/ ...\1/'
 }
 
 bash "$root/scripts/install-deps.sh" --test || {
@@ -88,7 +95,8 @@ if [[ $(id -u) == 0 ]]; then
 fi
 export NO_COLOR=1 FORCE_COLOR=0
 
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | tee "$logs/ctest.log"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | readable_ctest |
+  tee "$logs/ctest.log"
 code=${PIPESTATUS[0]}
 total=$(count "$logs/ctest.log" 'tests failed out of ([0-9]+)')
 ctest_failed=$(count "$logs/ctest.log" ', ([0-9]+) tests failed out of')
@@ -108,7 +116,8 @@ tally e2e "$(count "$logs/e2e.log" '^[^ ]+ pass ([0-9]+)$')" \
 # build (build-asan/, headless), which also holds the fuzz targets. Any finding fails its test.
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 if bash "$root/scripts/sanitizer-build.sh" >"$logs/asan-build.log" 2>&1; then
-  (cd "$root/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | tee "$logs/asan.log"
+  (cd "$root/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 |
+    readable_ctest | tee "$logs/asan.log"
   code=${PIPESTATUS[0]}
   total=$(count "$logs/asan.log" 'tests failed out of ([0-9]+)')
   asan_failed=$(count "$logs/asan.log" ', ([0-9]+) tests failed out of')
@@ -116,6 +125,22 @@ if bash "$root/scripts/sanitizer-build.sh" >"$logs/asan-build.log" 2>&1; then
 else
   tail -n 50 "$logs/asan-build.log" >&2
   tally asan 0 1 1
+fi
+
+# The core tests again under ThreadSanitizer, in a clang build of their own (build-tsan/, headless):
+# a data race or a lock-order inversion ends its test with a report. Suppressions are only for
+# libraries built without ThreadSanitizer (tests/tsan.supp says which and why).
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
+if bash "$root/scripts/sanitizer-build.sh" --thread >"$logs/tsan-build.log" 2>&1; then
+  (cd "$root/build-tsan" && ctest --output-on-failure -j"$(nproc)" --timeout 600) 2>&1 |
+    readable_ctest | tee "$logs/tsan.log"
+  code=${PIPESTATUS[0]}
+  total=$(count "$logs/tsan.log" 'tests failed out of ([0-9]+)')
+  tsan_failed=$(count "$logs/tsan.log" ', ([0-9]+) tests failed out of')
+  tally tsan $((total - tsan_failed)) "$tsan_failed" "$code"
+else
+  tail -n 50 "$logs/tsan-build.log" >&2
+  tally tsan 0 1 1
 fi
 
 # Each fuzz target for a few seconds from its committed seeds; a crash fails the target.

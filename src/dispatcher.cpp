@@ -144,10 +144,8 @@ constexpr std::array specified_commands = {
 
 // Every capability's table; a name appears in exactly one of them.
 const std::array command_tables = {
-    CommandTable(specified_commands),
-    backup::backup_commands(),
-    reminders::reminder_commands(),
-    transfer::transfer_commands(),
+    CommandTable(specified_commands), backup::backup_commands(),
+    reminders::reminder_commands(),   transfer::transfer_commands(),
     autostart::autostart_commands(),
     memory::memory_commands(),
     stats::stats_commands(),
@@ -201,7 +199,13 @@ bool dispatch(const std::string& name, const std::string& args_json, const Manag
       }
       break;
     case Runs::task_runtime:
-      app.spawn(std::move(run));
+      // Those that touch the database (import, export, backups) wait for it no longer than the
+      // database commands do, counted from arrival as well.
+      app.spawn(
+          [deadline = std::chrono::steady_clock::now() + db::busy_wait, run = std::move(run)] {
+            const db::CommandDeadline in_scope(deadline);
+            run();
+          });
       break;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "setup.h"
 #include "shell/app_origin.h"
 #include "shell/engine_output.h"
+#include "shell/engine_preflight.h"
 #include "shell/qt_app_handle.h"
 #include "shell/quit_on_signals.h"
 #include "shell/single_instance.h"
@@ -67,6 +68,12 @@ std::shared_ptr<autostart::AutostartEntry> autostart_entry() {
 
 int run(int argc, char* argv[]) {
   const LaunchOptions options = launch_options(raw_arguments(argc, argv));
+  // Before anything exists that a refusal by the engine would leave behind.
+  if (const auto refusal =
+          shell::engine_refusal(shell::this_engine_start(raw_arguments(argc, argv)))) {
+    std::fprintf(stderr, "%s\n", refusal->c_str());
+    return EXIT_FAILURE;
+  }
   // All three must be in place before the QApplication exists.
   shell::quiet_engine_output(options.verbose);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -81,10 +88,14 @@ int run(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   std::unique_ptr<shell::SingleInstance> instance;
-  if (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id),
-                                   QApplication::arguments(), QDir::currentPath(),
-                                   instance) == shell::SingleInstance::Role::handed_over) {
-    return 0;
+  switch (shell::SingleInstance::claim(QString::fromLatin1(build_config::app_id),
+                                       QApplication::arguments(), QDir::currentPath(), instance)) {
+    case shell::SingleInstance::Role::handed_over:
+      return 0;
+    case shell::SingleInstance::Role::refused:
+      return EXIT_FAILURE;
+    case shell::SingleInstance::Role::primary:
+      break;
   }
 
   auto handle = std::make_shared<shell::QtAppHandle>();

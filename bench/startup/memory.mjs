@@ -34,6 +34,13 @@ function rollup(pid) {
   );
 }
 
+// The process ids of the tree: `rootPid` and every process below it.
+export function treePids(rootPid) {
+  const pids = [rootPid];
+  for (let i = 0; i < pids.length; i += 1) pids.push(...childrenOf(pids[i]));
+  return pids;
+}
+
 // { total: { pss, uss, anonymous }, byKind: { browser: {...}, renderer: {...}, ... }, count: { kind: n } }
 export function treeMemory(rootPid) {
   const byKind = {};

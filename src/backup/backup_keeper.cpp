@@ -13,7 +13,16 @@ namespace {
 
 constexpr std::string_view partial_suffix = ".partial";
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "\"" + std::string(...)
+// when optimising.
+std::string quoted(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() + 2);
+  result += '"';
+  result += text;
+  result += '"';
+  return result;
+}
 
 }  // namespace
 

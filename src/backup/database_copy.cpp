@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -53,8 +54,16 @@ Result<void> sync_to_disk(db::Connection& connection) {
 
 // One step of the copy under the lock. Finishes the backup object (which must happen under the
 // lock, since it detaches from the live connection) when the copy is done or failed.
+//
+// For a command (a CommandDeadline in scope) every step may wait as long as a database command,
+// so a long copy is never cut short by its length, and a step that finds the file still locked
+// after that wait fails the copy with SQLite's "database is locked". Without one (the daily
+// backups' own thread) a locked file is waited out.
 Result<bool> step_locked(db::DbState& live, db::Connection& target, BackupHandle& backup,
                          int pages) {
+  const bool for_a_command = db::CommandDeadline::current().has_value();
+  std::optional<db::CommandDeadline> step_deadline;
+  if (for_a_command) step_deadline.emplace(std::chrono::steady_clock::now() + db::busy_wait);
   auto guard = live.lock();
   if (!guard) return guard.error();
   if (!backup) {
@@ -62,7 +71,8 @@ Result<bool> step_locked(db::DbState& live, db::Connection& target, BackupHandle
     if (!backup) return error_of(target);
   }
   const int status = sqlite3_backup_step(backup.get(), pages);
-  if (status == SQLITE_OK || status == SQLITE_BUSY || status == SQLITE_LOCKED) return false;
+  if (status == SQLITE_OK) return false;
+  if ((status == SQLITE_BUSY || status == SQLITE_LOCKED) && !for_a_command) return false;
   backup.reset();  // finish, under the lock
   if (status == SQLITE_DONE) return true;
   return Error{sqlite3_errstr(status)};

@@ -43,7 +43,8 @@ struct Call {
 // Where a command runs: on the main thread inside the dispatcher; on the database queue's thread
 // (commands that use the database: a locked file keeps only them waiting, each at most
 // db::busy_wait from its arrival, in arrival order); or as a task on the runtime's worker threads
-// (commands that wait on the network, the credential store or the disk).
+// (commands that wait on the network, the credential store or the disk; those of them that use
+// the database wait for it no longer than the database commands do).
 enum class Runs { main_thread, database, task_runtime };
 
 // One row of a command table: a capability module owns its rows; the dispatcher joins the tables.

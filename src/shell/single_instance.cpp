@@ -10,7 +10,12 @@
 #include <QLockFile>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
+
+#include "build_config.h"
 
 #include "shell/instance_message.h"
 
@@ -40,6 +45,39 @@ QString server_path(const QString& app_id) {
 bool owned_by_someone_else(const QString& path) {
   const QFileInfo info(path);
   return info.exists() && info.ownerId() != ::getuid();
+}
+
+void say_holder_does_not_answer(const QLockFile& lock) {
+  qint64 pid = 0;
+  QString host;
+  QString application;
+  const auto name = build_config::display_name;
+  if (lock.getLockInfo(&pid, &host, &application)) {
+    std::fprintf(stderr,
+                 "%s is running (process %lld) but does not answer, so no second one starts. "
+                 "If it hangs, end it (kill %lld) and start %s again.\n",
+                 name, static_cast<long long>(pid), static_cast<long long>(pid), name);
+  } else {
+    std::fprintf(stderr, "%s is running but does not answer, so no second one starts.\n", name);
+  }
+}
+
+// What an exit() before the running instance's orderly end removes: its socket, and its lock
+// while this process holds it. Paths kept as plain strings, for the exit handler.
+struct Leftovers {
+  std::string socket;
+  std::string lock;
+};
+Leftovers& leftovers() {
+  static Leftovers paths;
+  return paths;
+}
+
+void remove_leftovers() {
+  auto& paths = leftovers();
+  if (paths.socket.empty()) return;
+  ::unlink(paths.socket.c_str());
+  ::unlink(paths.lock.c_str());
 }
 
 enum class HandoverResult { delivered, no_listener, unanswered };
@@ -124,6 +162,7 @@ class Listener : public QObject {
 SingleInstance::SingleInstance(std::unique_ptr<QLockFile> lock) : lock_(std::move(lock)) {}
 
 SingleInstance::~SingleInstance() {
+  if (lock_) leftovers() = {};
   if (listener_thread_) {
     listener_thread_->quit();
     listener_thread_->wait();
@@ -139,22 +178,35 @@ SingleInstance::Role SingleInstance::claim(const QString& app_id, const QStringL
   lock->setStaleLockTime(0);
 
   const QDeadlineTimer deadline(claim_deadline_ms);
+  bool holder_may_answer = true;
   for (;;) {
     if (lock->tryLock(0)) {
-      instance.reset(new SingleInstance(std::move(lock)));
-      instance->listen(path);
+      become_running_instance(path, std::move(lock), instance);
       return Role::primary;
     }
     if (lock->error() != QLockFile::LockFailedError || owned_by_someone_else(path)) break;
+    // Looked at after the lock, so a holder that ended meanwhile leaves its lock to us.
+    if (!holder_may_answer) {
+      say_holder_does_not_answer(*lock);
+      return Role::refused;
+    }
 
     const auto result = hand_over(path, {arguments, working_directory});
     if (result == HandoverResult::delivered) return Role::handed_over;
-    if (result == HandoverResult::unanswered || deadline.hasExpired()) break;
-    QThread::msleep(retry_pause_ms);
+    holder_may_answer = result == HandoverResult::no_listener && !deadline.hasExpired();
+    if (holder_may_answer) QThread::msleep(retry_pause_ms);
   }
-  // Someone holds the lock but cannot be reached: run as a further instance.
+  // The lock cannot be taken, or the socket is another user's: run as a further instance.
   instance.reset(new SingleInstance(nullptr));
   return Role::primary;
+}
+
+void SingleInstance::become_running_instance(const QString& path, std::unique_ptr<QLockFile> lock,
+                                             std::unique_ptr<SingleInstance>& instance) {
+  leftovers() = {path.toStdString(), lock->fileName().toStdString()};
+  [[maybe_unused]] static const bool exit_handler_registered = std::atexit(remove_leftovers) == 0;
+  instance.reset(new SingleInstance(std::move(lock)));
+  instance->listen(path);
 }
 
 void SingleInstance::listen(const QString& server_path) {

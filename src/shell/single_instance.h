@@ -25,14 +25,21 @@ class SingleInstance : public QObject {
   enum class Role {
     primary,      // this process is the running instance; keep the returned object alive
     handed_over,  // another instance runs and took our arguments: exit with status 0
+    refused,      // another instance's process holds the lock but does not answer (stopped or
+                  // hung); claim() said so on stderr: exit with a non-zero status
   };
 
   // Needs a QCoreApplication/QApplication, and must run before any window, tray item or data
   // directory exists. Main thread. Blocks for at most a few seconds.
   //
-  // When another instance holds the lock but cannot be reached (it never answers, or its socket
-  // belongs to another user), or the lock cannot be taken at all, this process starts as a further
-  // instance: the role is primary, but `instance` listens for nothing.
+  // A live process holding the lock is never joined by a second instance: when it does not
+  // answer, the role is refused. When the socket at our path belongs to another user, or the lock
+  // cannot be taken at all (the folder refuses it), this process starts as a further instance: the
+  // role is primary, but `instance` listens for nothing.
+  //
+  // The running instance's socket and lock go when `instance` is destroyed, and also when the
+  // process ends by exit() first (a library that gives up on start-up): a failed start leaves
+  // nothing behind.
   static Role claim(const QString& app_id, const QStringList& arguments,
                     const QString& working_directory, std::unique_ptr<SingleInstance>& instance);
 
@@ -47,6 +54,8 @@ class SingleInstance : public QObject {
 
  private:
   explicit SingleInstance(std::unique_ptr<QLockFile> lock);
+  static void become_running_instance(const QString& path, std::unique_ptr<QLockFile> lock,
+                                      std::unique_ptr<SingleInstance>& instance);
   void listen(const QString& server_path);
 
   std::unique_ptr<QLockFile> lock_;

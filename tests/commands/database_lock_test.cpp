@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "commands/database_queue.h"
 #include "dispatch_answers.h"
@@ -113,6 +116,43 @@ TEST_F(DatabaseLock, HolderInsideTheProcessKeepsACommandWaitingOnlyUntilItsDeadl
     EXPECT_FALSE(answers_.has("released in time"));
   }
   EXPECT_EQ(answers_.of("released in time"), R"({"id":1,"interval_minutes":60,"is_active":false})");
+}
+
+// The commands that run on the task runtime and use the database give up by the same deadline,
+// with the same text, whether the reminder thread holds the lock or another process the file.
+TEST_F(DatabaseLock, ImportAndExportGiveUpByTheirDeadlineLikeTheOthers) {
+  const std::pair<const char*, const char*> commands[] = {
+      {"import_words", R"({"rows":[{"word":"chien","meaning":"dog","topic":"animals"}]})"},
+      {"export_words", R"({"topicId":null})"},
+  };
+  for (const bool by_another_process : {false, true}) {
+    std::optional<OtherConnection> other;
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder;
+    if (by_another_process) {
+      other.emplace(store_.file());
+    } else {
+      holder = std::thread([this, &held, done = release.get_future()] {
+        auto guard = db_->lock();
+        held.set_value();
+        done.wait();
+      });
+      held.get_future().wait();
+    }
+    for (const auto& [name, args] : commands) {
+      const auto label = std::string(name) + (by_another_process ? " file" : " lock");
+      const auto start = Answers::Clock::now();
+      call(name, args, label);
+      const double waited = seconds_to(label, locked, start);
+      EXPECT_GT(waited, 4.0) << label;
+      EXPECT_LT(waited, 9.0) << label;
+    }
+    release.set_value();
+    if (holder.joinable()) holder.join();
+  }
+  call("get_topics", "{}", "topics after");
+  EXPECT_EQ(answers_.of("topics after"), "[]") << "the import left nothing behind";
 }
 
 }  // namespace

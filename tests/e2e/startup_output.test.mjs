@@ -2,9 +2,11 @@
 // asked for with --verbose), and one line when reminders cannot be shown for want of a
 // notification server.
 import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { test } from 'node:test';
 
+import { buildConfig } from './support/build.mjs';
 import { waitUntil } from './support/processes.mjs';
 import { createWorld } from './support/world.mjs';
 
@@ -33,4 +35,19 @@ test('--verbose keeps the engine\'s start-up output', { timeout: 120_000 }, asyn
   t.after(() => world.close());
   const app = await world.launch({ args: ['--verbose'] });
   await waitUntil(() => engineDump.test(app.process.stderr), { timeoutMs: 15_000, what: 'the engine\'s start-up output' });
+});
+
+// The engine refuses root with its sandbox on in a line of its own log that the quiet output keeps
+// off the terminal; the start says so itself, ends non-zero and leaves no socket or lock behind.
+test('as root with the engine\'s sandbox on, a start says why it cannot run and leaves nothing behind', {
+  timeout: 60_000,
+  skip: process.getuid() !== 0 && 'only root meets the refusal',
+}, async (t) => {
+  const world = await createWorld({ keyring: false, accountServer: false, notifications: false });
+  t.after(() => world.close());
+  const app = world.startApp({ env: { QTWEBENGINE_DISABLE_SANDBOX: undefined } });
+  const { code } = await app.waitForExit(30_000);
+  assert.notEqual(code, 0);
+  assert.match(app.stderr, /^LumaQuill cannot start: its web engine does not run as root with its sandbox on\. .*QTWEBENGINE_DISABLE_SANDBOX=1 lumaquill$/m);
+  assert.deepEqual(readdirSync(world.dirs.runtime).filter((name) => name.startsWith(buildConfig.appId)), []);
 });

@@ -28,13 +28,16 @@ using testing::local_time;
 constexpr auto patience = 10s;
 
 // A wall clock that runs at real speed from a reading the test sets, and can be set again (jumped)
-// at any time. Its waits look at it every few milliseconds, so a jump ends a wait the way the
-// kernel ends an absolute wait on the real clock.
+// at any time. Its waits look at it every few milliseconds, so a jump in either direction ends a
+// wait the way the kernel ends a wait on the real clock when that is set.
 class FakeWallClock final : public WallClock {
  public:
   explicit FakeWallClock(SystemClock::time_point reading) { set(reading); }
 
-  void set(SystemClock::time_point reading) { offset_ = (reading - SystemClock::now()).count(); }
+  void set(SystemClock::time_point reading) {
+    offset_ = (reading - SystemClock::now()).count();
+    ++sets_;
+  }
 
   SystemClock::time_point now() const override {
     return SystemClock::now() + SystemClock::duration(offset_.load());
@@ -42,7 +45,8 @@ class FakeWallClock final : public WallClock {
 
   WakeChannel::WaitResult wait_until(WakeChannel& channel,
                                      SystemClock::time_point instant) const override {
-    while (now() < instant) {
+    const auto sets_before = sets_.load();
+    while (now() < instant && sets_.load() == sets_before) {
       const auto waited = channel.wait_until(std::chrono::steady_clock::now() + 5ms);
       if (waited != WakeChannel::WaitResult::timed_out) return waited;
     }
@@ -51,6 +55,7 @@ class FakeWallClock final : public WallClock {
 
  private:
   std::atomic<SystemClock::rep> offset_;
+  std::atomic<int> sets_ = 0;
 };
 
 // Notes the wall clock's reading at every notification, to tell when each was shown.
@@ -179,6 +184,20 @@ TEST_F(QuietHoursThread, ClockJumpsAreReadWhenTheSchedulerWakes) {
   EXPECT_LT(shown[0], morning + 400ms);
   sleep_until_wall(morning + 3 * minute);
   EXPECT_EQ(app_->notifications_so_far().size(), 1u) << "a burst after the jump";
+}
+
+// Held in the night, the clock is set back to the evening before the window: the reminder comes
+// at once instead of at the window's end.
+TEST_F(QuietHoursThread, AClockSetBackOutOfTheWindowEndsTheHold) {
+  start(local_time(2026, 6, 10, 23, 0), window(22, 0, 7, 30), 1);
+  sleep_until_wall(local_time(2026, 6, 10, 23, 0) + 3 * minute);
+  EXPECT_TRUE(app_->notifications_so_far().empty());
+
+  const auto evening = local_time(2026, 6, 10, 20, 0);
+  clock_->set(evening);
+  const auto shown = shown_at(1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown[0], evening + 400ms);
 }
 
 // The options reach the scheduled reminder: recall mode asks first, balanced takes the word

@@ -1,8 +1,10 @@
 #include "scheduler/wake_channel.h"
 
 #include <gtest/gtest.h>
+#include <sys/timex.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <memory>
 #include <optional>
@@ -49,6 +51,9 @@ TEST(WakeChannel, BlockedWaitsEndOnSendOrCloseFromAnotherThread) {
       [](WakeChannel& channel) {
         return channel.wait_until(std::chrono::steady_clock::time_point::max());
       },
+      [](WakeChannel& channel) {
+        return channel.wait_until(std::chrono::system_clock::time_point::max());
+      },
   };
   for (const auto wait : waits) {
     for (const bool by_close : {false, true}) {
@@ -60,6 +65,46 @@ TEST(WakeChannel, BlockedWaitsEndOnSendOrCloseFromAnotherThread) {
       EXPECT_EQ(waited.get(), by_close ? Result::closed : Result::woken);
     }
   }
+}
+
+// A wait on the real-time clock ends as soon as the clock is set, so the receiver reads it again.
+// The test sets the clock a microsecond forward and back again (the kernel reports a set only when
+// the clock moved); it needs CAP_SYS_TIME and is skipped without it.
+TEST(WakeChannel, ARealTimeWaitEndsWhenTheClockIsSet) {
+  WakeChannel channel;
+  auto waited = std::async(std::launch::async, [&channel] {
+    return channel.wait_until(std::chrono::system_clock::now() + 1h);
+  });
+  const auto step_clock = [](long microseconds) {
+    timex change{};
+    change.modes = ADJ_SETOFFSET;
+    change.time.tv_sec = microseconds < 0 ? -1 : 0;
+    change.time.tv_usec = microseconds < 0 ? 1'000'000 + microseconds : microseconds;
+    return ::clock_adjtime(CLOCK_REALTIME, &change) >= 0;
+  };
+  // Set again until the waiter answers: a set before its timer is armed does not count for it.
+  for (int tries = 0; tries < 100 && waited.wait_for(100ms) != std::future_status::ready; ++tries) {
+    if (!step_clock(1) || !step_clock(-1)) {
+      channel.close();
+      GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME";
+    }
+  }
+  const bool answered = waited.wait_for(0s) == std::future_status::ready;
+  channel.close();  // so that a waiter that never answered still ends
+  ASSERT_TRUE(answered) << "the wait went on after the clock was set";
+  EXPECT_EQ(waited.get(), Result::timed_out);
+}
+
+// Waits on either clock end at their deadline, also one already past, and a message still wins.
+TEST(WakeChannel, WaitsOnEitherClockEndAtTheirDeadline) {
+  WakeChannel channel;
+  const auto wall_now = std::chrono::system_clock::now();
+  EXPECT_EQ(channel.wait_until(wall_now + 20ms), Result::timed_out);
+  EXPECT_GE(std::chrono::system_clock::now(), wall_now + 20ms);
+  EXPECT_EQ(channel.wait_until(std::chrono::system_clock::time_point{}), Result::timed_out);
+  EXPECT_EQ(channel.wait_until(std::chrono::steady_clock::time_point{}), Result::timed_out);
+  channel.send();
+  EXPECT_EQ(channel.wait_until(std::chrono::system_clock::time_point{}), Result::woken);
 }
 
 TEST(NotificationSchedulerHandle, CopiesShareOneSenderAndTheLastOneClosesTheChannel) {

@@ -1,10 +1,12 @@
 // A separate process for the single-instance tests: claims the instance for the application id in
 // argv[1] with the remaining arguments, prints its role, and as the running instance prints each
-// handover as "handover <working directory> <arguments...>" until it is killed.
+// handover as "handover <working directory> <arguments...>" until it is killed. With the argument
+// "--exit-now" the running instance ends at once by exit(3), as a library giving up would.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/single_instance.h"
 
@@ -23,7 +25,12 @@ int main(int argc, char** argv) {
     out << "handed_over" << Qt::endl;
     return 0;
   }
+  if (role == SingleInstance::Role::refused) {
+    out << "refused" << Qt::endl;
+    return 1;
+  }
   out << (instance->is_listening() ? "primary" : "further") << Qt::endl;
+  if (arguments.contains(QStringLiteral("--exit-now"))) std::exit(3);
   QObject::connect(instance.get(), &SingleInstance::another_instance_started, &app,
                    [&out](const QStringList& handed_arguments, const QString& working_directory) {
                      out << "handover " << working_directory << ' ' << handed_arguments.join(' ')

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -129,21 +131,40 @@ TEST_F(SingleInstanceTest, GarbageAndHalfMessagesDoNotHoldUpLaterStarts) {
   EXPECT_EQ(received(), expected);
 }
 
-TEST_F(SingleInstanceTest, HolderThatCannotBeReachedLeadsToAFurtherInstance) {
-  // The lock is held by a live process (this one), and nothing at the socket ever answers.
-  QLockFile held(server_path() + ".lock");
-  ASSERT_TRUE(held.tryLock(0));
-  for (const bool socket_accepts : {false, true}) {
-    SCOPED_TRACE(socket_accepts ? "socket accepts but never answers" : "no socket");
-    QLocalServer silent;
-    if (socket_accepts) {
-      ASSERT_TRUE(silent.listen(server_path()));
-    }
+// A running instance that is stopped (or hung) still holds the lock: a later start says so and
+// ends, with or without the socket accepting, and never becomes a second instance.
+TEST_F(SingleInstanceTest, AFrozenRunningInstanceIsNeverJoinedByASecond) {
+  QProcess frozen;
+  ASSERT_EQ(run_probe(frozen, {}), "primary");
+  const auto pid = frozen.processId();
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+  for (const bool socket_gone : {false, true}) {
+    SCOPED_TRACE(socket_gone ? "no socket" : "socket accepts but never answers");
+    if (socket_gone) QFile::remove(server_path());
 
-    std::unique_ptr<SingleInstance> instance;
-    EXPECT_EQ(SingleInstance::claim(app_id, {}, "/", instance), Role::primary);
-    EXPECT_FALSE(instance->is_listening());
+    QProcess later;
+    EXPECT_EQ(run_probe(later, {"again"}), "refused");
+    ASSERT_TRUE(later.waitForFinished(10000));
+    EXPECT_NE(later.exitCode(), 0);
+    const auto said = QString::fromUtf8(later.readAllStandardError());
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("LumaQuill is running (process %1) but does not answer").arg(pid)))
+        << said.toStdString();
   }
+  ::kill(static_cast<pid_t>(pid), SIGCONT);
+  frozen.kill();
+  ASSERT_TRUE(frozen.waitForFinished(10000));
+}
+
+// A running instance that ends by exit() before its orderly end takes its socket and lock along;
+// a later start then finds a free lock at once, not a crashed instance.
+TEST_F(SingleInstanceTest, AnInstanceEndingByExitLeavesNothingBehind) {
+  QProcess failed;
+  ASSERT_EQ(run_probe(failed, {"--exit-now"}), "primary");
+  ASSERT_TRUE(failed.waitForFinished(10000));
+  EXPECT_EQ(failed.exitCode(), 3);
+  EXPECT_FALSE(QFileInfo::exists(server_path()));
+  EXPECT_FALSE(QFileInfo::exists(server_path() + ".lock"));
 }
 
 }  // namespace

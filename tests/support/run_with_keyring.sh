@@ -36,4 +36,16 @@ if [ "$0" = yes ]; then
   done
 fi
 exec "$@"'
-dbus-run-session --config-file="$(dirname "$0")/dbus/test-session-bus.conf" -- sh -c "$exec_on_bus" "$with_keyring" "$@"
+# dbus-daemon started by root asks for more descriptors than the hard limit allows here and says so
+# on every start; that line is dropped from stderr, everything else goes through as it is.
+config="$(dirname "$0")/dbus/test-session-bus.conf"
+status=$(mktemp)
+exec 3>&1
+{
+  code=0
+  dbus-run-session --config-file="$config" -- sh -c "$exec_on_bus" "$with_keyring" "$@" 2>&1 1>&3 3>&- || code=$?
+  echo "$code" >"$status"
+} | grep --line-buffered -v 'Failed to set fd limit' >&2 || true
+code=$(cat "$status")
+rm -f "$status"
+exit "$code"

@@ -1,0 +1,58 @@
+// Soak benchmark (not a test): 200 cycles of closing the main window to the tray until its page is
+// released (the grace period cut short through LUMAQUILL_PAGE_RELEASE_GRACE_MS, as the start-up
+// benchmark does) and opening it again from the tray item, each cycle with a command (add_word)
+// and a page interaction (a topic's page opened and left). Figures of the whole process tree after
+// cycles 10, 50, 100 and 200 (see figures.mjs). Target: after cycle 200 no memory figure above
+// its value after cycle 10 by more than 5 %, and the same descriptors, threads and processes.
+//
+//   node bench/soak/cycles.mjs [cycles]   (default 200; the app of build-test/ or LUMAQUILL_BUILD_DIR)
+import { setTimeout as sleep } from 'node:timers/promises';
+
+import { appOrigin } from '../../tests/e2e/support/app.mjs';
+import { waitUntil } from '../../tests/e2e/support/processes.mjs';
+import { requestClose, startTrayHost } from '../../tests/e2e/support/tray.mjs';
+import { click, waitForPath, waitForText } from '../../tests/e2e/support/ui.mjs';
+import { createWorld } from '../../tests/e2e/support/world.mjs';
+import { report, treeFigures } from './figures.mjs';
+
+const cycles = Number(process.argv[2] ?? 200);
+const checkpoints = new Set([10, 50, 100, cycles]);
+// Long enough for the engine to finish with the page it released before the figures are read.
+const settleMs = 3_000;
+const isMainPage = (url) => url.startsWith(`${appOrigin}/`) && !url.includes('about.html');
+
+const world = await createWorld({ keyring: false, accountServer: false });
+try {
+  const tray = await startTrayHost(world);
+  const app = await world.launch({ env: { LUMAQUILL_PAGE_RELEASE_GRACE_MS: '200' } });
+  const item = await tray.itemOf(app.process.pid);
+  await app.invoke('add_word', { word: 'word 0', meaning: 'meaning 0', topic: 'soak' });
+
+  const rows = [];
+  for (let cycle = 1; cycle <= cycles; cycle += 1) {
+    const [window] = await waitUntil(async () => {
+      const shown = await app.windowsTitled('LumaQuill');
+      return shown.length > 0 && shown;
+    }, { what: 'the main window on screen' });
+    await requestClose(world, window.id);
+    await waitUntil(async () => !(await app.pageUrls()).some(isMainPage), { what: 'the page to be released' });
+
+    await item.activate();
+    await app.attachMainPage();
+    await app.invoke('add_word', { word: `word ${cycle}`, meaning: `meaning ${cycle}`, topic: 'soak' });
+    await click(app.page, 'link', 'soak');
+    await waitForPath(app.page, (pathname) => pathname.startsWith('/wordbook/'));
+    await waitForText(app.page, `word ${cycle}`);
+    await click(app.page, 'link', 'Back to Words page');
+    await waitForPath(app.page, (pathname) => pathname === '/');
+
+    if (checkpoints.has(cycle)) {
+      await sleep(settleMs);
+      rows.push({ at: `cycle ${cycle}`, figures: treeFigures(app.process.pid) });
+      console.log(`cycle ${cycle}:`, rows[rows.length - 1].figures);
+    }
+  }
+  report(rows);
+} finally {
+  await world.close();
+}

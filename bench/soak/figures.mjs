@@ -1,0 +1,45 @@
+// What a soak compares between its checkpoints, over the app's whole process tree: anonymous memory
+// (KiB, beside USS and PSS), open file descriptors, threads, and the processes below the program.
+import { readFileSync, readdirSync } from 'node:fs';
+import os from 'node:os';
+
+import { treeMemory, treePids } from '../startup/memory.mjs';
+
+function countOf(pid, read) {
+  try {
+    return read(pid);
+  } catch {
+    return 0; // ended meanwhile
+  }
+}
+
+const descriptors = (pid) => readdirSync(`/proc/${pid}/fd`).length;
+const threads = (pid) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/^Threads:\s+(\d+)/m)[1]);
+
+export function treeFigures(rootPid) {
+  const pids = treePids(rootPid);
+  const { total } = treeMemory(rootPid);
+  return {
+    anonymousKiB: total.anonymous,
+    ussKiB: total.uss,
+    pssKiB: total.pss,
+    descriptors: pids.reduce((sum, pid) => sum + countOf(pid, descriptors), 0),
+    threads: pids.reduce((sum, pid) => sum + countOf(pid, threads), 0),
+    children: pids.length - 1,
+  };
+}
+
+// One line per checkpoint, then how the last compares with the first (percent for memory, the
+// difference for the counts).
+export function report(rows) {
+  console.log(`load average ${os.loadavg().map((load) => load.toFixed(2)).join(' ')}`);
+  console.table(Object.fromEntries(rows.map(({ at, figures }) => [at, figures])));
+  const [first, last] = [rows[0], rows[rows.length - 1]];
+  const change = Object.fromEntries(
+    Object.keys(first.figures).map((key) => {
+      const [before, after] = [first.figures[key], last.figures[key]];
+      return [key, key.endsWith('KiB') ? `${(((after - before) / before) * 100).toFixed(1)} %` : after - before];
+    }),
+  );
+  console.log(`${last.at} against ${first.at}:`, change);
+}
