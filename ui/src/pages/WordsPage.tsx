@@ -16,7 +16,8 @@ export function WordsPage() {
   const [word, setWord] = usePageDraft('addWord.word', '');
   const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
   const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
-  const [topics, setTopics] = useState<Topic[]>([]);
+  // null until the core has answered: only then is an empty list known to be empty.
+  const [topics, setTopics] = useState<Topic[] | null>(null);
   const [adding, setAdding] = useState(false);
 
   const loadTopics = useCallback(() => {
@@ -50,7 +51,7 @@ export function WordsPage() {
   const handleToggle = async (name: string) => {
     try {
       await toggleTopic(name);
-      setTopics((current) => current.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)));
+      setTopics((current) => current?.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)) ?? null);
     } catch (error: unknown) {
       console.error('Failed to toggle topic:', error);
     }
@@ -95,12 +96,14 @@ export function WordsPage() {
 
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
-        <ShowWordNowButton topics={topics} />
+        <ShowWordNowButton topics={topics ?? []} />
         <div className="mb-4 flex gap-2">
           <ImportWordsButton onImported={loadTopics} />
           <ExportWordsButton />
         </div>
-        {topics.length === 0 ? (
+        {topics === null ? (
+          <span className="loading loading-dots loading-md text-base-content/40" role="status" aria-label="Loading topics" />
+        ) : topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
