@@ -19,6 +19,7 @@
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
 #include "transfer/transfer_commands.h"
+#include "word_pages/word_page_commands.h"
 
 namespace lumaquill {
 
@@ -146,6 +147,7 @@ const std::array command_tables = {
     reminders::reminder_commands(),
     transfer::transfer_commands(),
     autostart::autostart_commands(),
+    word_pages::word_page_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

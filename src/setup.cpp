@@ -19,6 +19,7 @@
 #include "user/session_restore.h"
 #include "user/user_state.h"
 #include "version/update_check.h"
+#include "word_pages/words_page.h"
 
 namespace lumaquill {
 
@@ -43,6 +44,9 @@ Result<db::Connection> open_database(const std::filesystem::path& data_dir,
                                      *backup::system_clock());
   if (!opened) return opened.error();
   if (auto initialised = db::init(opened->connection); !initialised) return initialised.error();
+  if (auto indexed = word_pages::create_word_list_indexes(opened->connection); !indexed) {
+    return indexed.error();
+  }
   recovery = std::move(opened->recovery);
   return std::move(opened->connection);
 }

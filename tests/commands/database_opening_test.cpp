@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "commands/database_queue.h"
 #include "db/db_state.h"
 #include "dispatch_answers.h"

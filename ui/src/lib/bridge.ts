@@ -168,3 +168,16 @@ export interface AutostartState {
 export const getAutostart = (): Promise<AutostartState> => invoke('get_autostart');
 
 export const setAutostart = (enabled: boolean): Promise<void> => invoke('set_autostart', { enabled });
+// A part of a topic's word list: the rows get_words gives for the same params, from `offset`.
+export interface GetWordsPageParams extends GetWordsParams {
+  offset: number;
+  /** 1 to 1000. */
+  limit: number;
+}
+
+export interface WordsPage {
+  total: number;
+  words: Word[];
+}
+
+export const getWordsPage = (params: GetWordsPageParams): Promise<WordsPage> => invoke('get_words_page', { params });
