@@ -112,9 +112,6 @@ TEST(DbStateLock, HolderThatFailsPoisonsItForEveryoneAfter) {
   }
 }
 
-}  // namespace
-}  // namespace lumaquill::db
-
 // A handle whose connection is still being opened: a lock waits for it as long as its deadline
 // allows, and a failed open fails every lock with the open's own error.
 TEST(DbStateOpening, LocksWaitWithinTheirDeadlineAndShareTheOpensFailure) {
@@ -136,3 +133,6 @@ TEST(DbStateOpening, LocksWaitWithinTheirDeadlineAndShareTheOpensFailure) {
     EXPECT_EQ(guard.error().message, "file is not a database");
   }
 }
+
+}  // namespace
+}  // namespace lumaquill::db
