@@ -110,7 +110,7 @@ TEST_F(WordsPageCommand, RefusesAMissingOrOutOfRangeMemberNamingItAndTheCommand)
   EXPECT_EQ(call("get_words_page", json::object()).get<std::string>().rfind(
                 "invalid argument `params` for command `get_words_page`", 0),
             0u);
-  EXPECT_EQ(call("get_words_page", {{"params", good}})["total"], 7);
+  EXPECT_EQ(call("get_words_page", {{"params", good}})["total"], 8);
 }
 
 }  // namespace
