@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
 # (Vitest) and the end-to-end tests (the real app under Xvfb), then the core tests under the
-# sanitizers and each fuzz target briefly (build-asan/), and under ThreadSanitizer (build-tsan/).
-# Installs whatever is missing first.
+# sanitizers and each fuzz target briefly (build-asan/), under ThreadSanitizer (build-tsan/), and the
+# start-up benchmark for one start (build-bench/). Installs whatever is missing first.
 # Exits non-zero when anything failed; the last line is the total, "N passed, N failed".
 #
 # The test build points the account server and the web site at loopback ports, where the
@@ -157,5 +157,14 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
   fi
 done
 tally fuzz "$fuzz_passed" "$fuzz_failed" 0
+
+# The start-up benchmark, exactly as its header runs it, for one measured start of each kind and
+# no extra starts: it keeps working from a fresh clone. Its figures are not judged here.
+if bash "$root/bench/startup/run.sh" 1 0 >"$logs/bench-startup.log" 2>&1; then
+  tally bench 1 0 0
+else
+  tail -n 40 "$logs/bench-startup.log" >&2
+  tally bench 0 1 1
+fi
 
 summary_and_exit

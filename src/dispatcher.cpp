@@ -22,6 +22,7 @@
 #include "scheduler/notification_scheduler.h"
 #include "stats/stats_commands.h"
 #include "transfer/transfer_commands.h"
+#include "word_pages/word_page_commands.h"
 
 namespace lumaquill {
 
@@ -144,12 +145,15 @@ constexpr std::array specified_commands = {
 
 // Every capability's table; a name appears in exactly one of them.
 const std::array command_tables = {
-    CommandTable(specified_commands), backup::backup_commands(),
-    reminders::reminder_commands(),   transfer::transfer_commands(),
+    CommandTable(specified_commands),
+    backup::backup_commands(),
+    reminders::reminder_commands(),
+    transfer::transfer_commands(),
     autostart::autostart_commands(),
     memory::memory_commands(),
     stats::stats_commands(),
     review::review_commands(),
+    word_pages::word_page_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

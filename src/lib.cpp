@@ -64,6 +64,10 @@ std::shared_ptr<autostart::AutostartEntry> autostart_entry() {
   std::_Exit(status);
 }
 
+void report_setup_failure(const Error& error) {
+  std::fprintf(stderr, "error while running LumaQuill setup: %s\n", error.message.c_str());
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -115,9 +119,14 @@ int run(int argc, char* argv[]) {
   const shell::QuitOnSignals quit_on_signals([app = handle.get()] { app->exit(0); });
 
   handle->open_main_window(!options.background);
-  if (auto ready = setup(handle, *state, application_data_dir()); !ready) {
-    std::fprintf(stderr, "error while running LumaQuill setup: %s\n",
-                 ready.error().message.c_str());
+  // The database opens while the event loop runs the window; when it cannot, start-up stops as
+  // when any other step fails, its window closed by the loop's end.
+  auto database_failed = [app = handle.get()](const Error& error) {
+    report_setup_failure(error);
+    app->exit(EXIT_FAILURE);
+  };
+  if (auto ready = setup(handle, *state, application_data_dir(), database_failed); !ready) {
+    report_setup_failure(ready.error());
     instance.reset();
     end_process(EXIT_FAILURE);
   }

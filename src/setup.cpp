@@ -20,6 +20,7 @@
 #include "user/session_restore.h"
 #include "user/user_state.h"
 #include "version/update_check.h"
+#include "word_pages/words_page.h"
 
 namespace lumaquill {
 
@@ -28,34 +29,58 @@ namespace {
 constexpr const char* database_file_name = "lumaquill.db";
 constexpr const char* backups_folder_name = "backups";
 
-// `recovery` is set when a damaged file was replaced by a backup.
-Result<std::shared_ptr<db::DbState>> open_database(
-    const std::filesystem::path& data_dir, std::optional<backup::RecoveryNotice>& recovery) {
+Result<void> create_data_dir(const std::filesystem::path& data_dir) {
   if (data_dir.empty()) return Error{"could not resolve the application data directory"};
   std::error_code error;
   std::filesystem::create_directories(data_dir, error);
   if (error) return Error{"could not create " + data_dir.string() + ": " + error.message()};
+  return {};
+}
+
+// Opens and checks the database file, recovering a damaged one from a backup; `recovery` is set
+// when that happened.
+Result<db::Connection> open_database(const std::filesystem::path& data_dir,
+                                     std::optional<backup::RecoveryNotice>& recovery) {
   auto opened = backup::open_checked(data_dir / database_file_name, data_dir / backups_folder_name,
                                      *backup::system_clock());
   if (!opened) return opened.error();
   if (auto initialised = db::init(opened->connection); !initialised) return initialised.error();
+  if (auto indexed = word_pages::create_word_list_indexes(opened->connection); !indexed) {
+    return indexed.error();
+  }
   recovery = std::move(opened->recovery);
-  return std::make_shared<db::DbState>(std::move(opened->connection));
+  return std::move(opened->connection);
+}
+
+// Queues the open as the queue's first task; `database` and `notices` get what it found.
+void open_on_queue(commands::DatabaseQueue& queue, std::shared_ptr<db::DbState> database,
+                   std::shared_ptr<backup::RecoveryNoticeState> notices,
+                   std::filesystem::path data_dir, DatabaseFailed database_failed) {
+  queue.submit(std::chrono::steady_clock::time_point::max(),
+               [database = std::move(database), notices = std::move(notices),
+                data_dir = std::move(data_dir), failed = std::move(database_failed)] {
+                 std::optional<backup::RecoveryNotice> recovery;
+                 auto opened = open_database(data_dir, recovery);
+                 if (opened) (void)notices->set(std::move(recovery));
+                 if (!opened) failed(opened.error());
+                 database->provide(std::move(opened));
+               });
 }
 
 }  // namespace
 
 Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
-                   const std::filesystem::path& data_dir) {
+                   const std::filesystem::path& data_dir, DatabaseFailed database_failed) {
   if (auto tray = tray::init(app); !tray) return tray.error();
+  if (auto created = create_data_dir(data_dir); !created) return created.error();
 
-  std::optional<backup::RecoveryNotice> recovery;
-  auto database = open_database(data_dir, recovery);
-  if (!database) return database.error();
-  state.manage(*database);
-  state.manage(std::make_shared<reminders::ReminderDisplay>(app, *database));
   auto database_queue = commands::DatabaseQueue::start();
   if (!database_queue) return database_queue.error();
+  auto database = db::DbState::opening();
+  auto recovery = std::make_shared<backup::RecoveryNoticeState>(std::nullopt);
+  open_on_queue(**database_queue, database, recovery, data_dir, std::move(database_failed));
+  state.manage(database);
+  state.manage(std::make_shared<reminders::ReminderDisplay>(app, database));
   state.manage(*database_queue);
 
   auto user_state = std::make_shared<user::UserState>();
@@ -73,7 +98,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(updates);
 
   auto scheduler = scheduler::NotificationScheduler::start(
-      app, *database, std::chrono::milliseconds(build_config::reminder_minute_ms));
+      app, database, std::chrono::milliseconds(build_config::reminder_minute_ms));
   if (!scheduler) return scheduler.error();
   auto notification_scheduler =
       std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value());
@@ -81,8 +106,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(std::make_shared<reminders::OptionsChanged>(
       [notification_scheduler] { notification_scheduler->wake(); }));
 
-  state.manage(std::make_shared<backup::RecoveryNoticeState>(std::move(recovery)));
-  auto backups = std::make_shared<backup::BackupKeeper>(*database, data_dir / backups_folder_name,
+  state.manage(recovery);
+  auto backups = std::make_shared<backup::BackupKeeper>(database, data_dir / backups_folder_name,
                                                         backup::system_clock());
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();

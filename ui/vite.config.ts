@@ -53,9 +53,15 @@ async function renderMainFrame(root: string): Promise<string> {
   }
 }
 
+// Holds back the clicks on the frame's buttons and links until the script has taken over (it
+// replays them then, see src/lib/frameHandover.ts); the frame's fields take typing as they are.
+const FRAME_CLICK_KEEPER =
+  "<script>{const q=window.lumaquillFrameClicks=[];document.getElementById('root').addEventListener('click',e=>{" +
+  "const t=e.target.closest('[data-frame] a,[data-frame] button');if(t){e.preventDefault();q.push(t)}},true)}</script>";
+
 // Lets the main window paint before its script has run: index.html carries the words page's
-// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame is
-// inert: text typed into it before the script's first render replaces it would be lost.
+// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame
+// is live to the user: what is typed or clicked there is carried into the page.
 function paintBeforeScript(): Plugin {
   let root = '';
   return {
@@ -74,8 +80,8 @@ function paintBeforeScript(): Plugin {
       const frame = await renderMainFrame(root);
       const html = String(index.source)
         .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${String(css.source)}</style>`)
-        .replace('<div id="root"></div>', () => `<div id="root"><div inert>${frame}</div></div>${FRAME_ROUTE_GUARD}`);
-      if (!html.includes('<style>') || !html.includes(FRAME_ROUTE_GUARD)) {
+        .replace('<div id="root"></div>', () => `<div id="root"><div data-frame>${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}`);
+      if (!html.includes('<style>') || !html.includes(FRAME_CLICK_KEEPER)) {
         this.error('index.html no longer has the stylesheet link or the root element to fill');
       }
       index.source = html;

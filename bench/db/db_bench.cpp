@@ -1,5 +1,6 @@
 // Medians of get_words over 100,000 words of one topic, next to the same statement run through
-// the raw SQLite API in the same process, and add_word throughput. Run:
+// the raw SQLite API in the same process, and add_word throughput, also into that topic with and
+// without the word list's indexes (target: at most 1.2 times slower with them). Run:
 //   db_bench                       (medians of 9 repetitions, randomly interleaved)
 // The last lines print store/raw ratios of the medians; the target is at most 1.10.
 
@@ -17,6 +18,7 @@
 #include "db/db_state.h"
 #include "db/words.h"
 #include "scratch_dir.h"
+#include "word_pages/words_page.h"
 
 namespace {
 
@@ -150,6 +152,24 @@ void BM_AddWord(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// add_word into a topic of word_count words without (0) and with (1) the indexes that read the
+// word list in parts, which every insert updates too. Each run fills a topic of its own, so the
+// cases do not grow each other's table.
+void BM_AddWordToBigTopic(benchmark::State& state) {
+  WordListFixture fixture;
+  if (state.range(0) == 1 && !lumaquill::word_pages::create_word_list_indexes(fixture.connection)) {
+    std::abort();
+  }
+  std::int64_t n = 0;
+  for (auto _ : state) {
+    if (!lumaquill::db::add_word(fixture.connection, "added" + std::to_string(n++), "meaning",
+                                 "bulk")) {
+      std::abort();
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 // Both sides of the comparison run the same cases.
 void word_list_cases(benchmark::internal::Benchmark* cases) {
   cases->ArgName("search")
@@ -163,6 +183,15 @@ void word_list_cases(benchmark::internal::Benchmark* cases) {
 BENCHMARK(BM_GetWords_Store)->Apply(word_list_cases);
 BENCHMARK(BM_GetWords_Raw)->Apply(word_list_cases);
 BENCHMARK(BM_AddWord)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_AddWordToBigTopic)
+    ->ArgName("indexes")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
@@ -209,6 +238,13 @@ int main(int argc, char** argv) {
               << " ms = " << store->second.real_ms / raw->second.real_ms << ", cpu "
               << store->second.cpu_ms << "/" << raw->second.cpu_ms
               << " ms = " << store->second.cpu_ms / raw->second.cpu_ms << '\n';
+  }
+  const auto plain = reporter.medians.find("BM_AddWordToBigTopic/indexes:0");
+  const auto indexed = reporter.medians.find("BM_AddWordToBigTopic/indexes:1");
+  if (plain != reporter.medians.end() && indexed != reporter.medians.end()) {
+    std::cout << "add_word into " << word_count << " words, medians, with/without the indexes: "
+              << indexed->second.real_ms << "/" << plain->second.real_ms
+              << " ms = " << indexed->second.real_ms / plain->second.real_ms << '\n';
   }
   benchmark::Shutdown();
 }

@@ -5,8 +5,10 @@
 // a stand-in bridge that answers every call empty): it tells how much of the app's time its page
 // costs and how much its native side adds.
 //
-//   bash bench/startup/run.sh [runs] [extra starts]
+//   bash bench/startup/run.sh [runs] [extra starts] [words]
 //
+// `words` (default 1) is how many words the database holds, all in one topic: usable at 100,000
+// words against usable at one tells what the database's check at start costs.
 // Per start:
 //   navigation    process start → the main page's navigation start (native start-up until the
 //                 engine begins to load the page)
@@ -20,14 +22,15 @@
 //                 (grace cut to 1 s here; the release itself is the same as after the 60 s default)
 //   reopen        (app) the tray's Activate → the new page's first contentful paint
 // Then `extra starts` (default 50) more starts of the app that only wait for the first paint: with
-// the measured ones they give the count of starts that never painted within 30 s.
-import { copyFileSync, existsSync, mkdirSync, readFileSync, readdirSync, statSync } from 'node:fs';
+// the measured ones they give the count of starts that never painted within 30 s. Exits non-zero
+// when any start failed or never painted.
+import { cpSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 import { connectBrowser } from '../../tests/e2e/support/app.mjs';
-import { buildDir, repoRoot } from '../../tests/e2e/support/build.mjs';
+import { buildDir } from '../../tests/e2e/support/build.mjs';
 import { run, waitUntil } from '../../tests/e2e/support/processes.mjs';
 import { requestClose, startTrayHost } from '../../tests/e2e/support/tray.mjs';
 import { createWorld, freePort } from '../../tests/e2e/support/world.mjs';
@@ -35,11 +38,13 @@ import { treeMemory } from './memory.mjs';
 
 const runs = Number(process.argv[2] ?? 7);
 const extraStarts = Number(process.argv[3] ?? 50);
+const words = Number(process.argv[4] ?? 1);
 const floorBinary = path.join(buildDir, 'bench', 'startup', 'lumaquill_web_view_floor');
 const idleMs = 5_000;
 const releaseGraceMs = 1_000;
 const paintTimeoutMs = 30_000;
-const dist = path.join(repoRoot, 'ui', 'dist');
+// The front end as the measured build compiled it in (each build folder builds its own).
+const dist = path.join(buildDir, 'src', 'shell', 'ui-dist');
 const kinds = ['app', 'floor', 'page'];
 
 // The bytes the engine parses for the main page: the document and the files it loads.
@@ -49,7 +54,17 @@ function frontEndBytes() {
   return ['index.html', ...loaded].map((file) => statSync(path.join(dist, file)).size).reduce((sum, size) => sum + size, 0);
 }
 
-// The app's database with one topic, made once by the app itself and copied into each world.
+// `count` words in one topic, added as an import does, in parts of at most 10,000.
+async function addWords(page, count) {
+  for (let first = 0; first < count; first += 10_000) {
+    const size = Math.min(10_000, count - first);
+    const rows = Array.from({ length: size }, (_, index) => ({ word: `word ${first + index}`, meaning: `meaning ${first + index}`, topic: 'general' }));
+    await page.evaluate((part) => window.lumaquill.invoke('import_words', { rows: part }), rows);
+  }
+}
+
+// The app's data folder (the database with one topic of `words` words, and the backups folder),
+// made once by the app itself and copied into each world.
 async function makeSeedDatabase() {
   const world = await createWorld({ accountServer: false });
   try {
@@ -61,12 +76,12 @@ async function makeSeedDatabase() {
       what: 'the page',
     });
     await page.waitForFunction(() => typeof window.lumaquill?.invoke === 'function', { timeout: 60_000 });
-    await page.evaluate(() => window.lumaquill.invoke('add_word', { word: 'hello', meaning: 'bonjour', topic: 'general' }));
+    await addWords(page, words);
     browser.disconnect();
     await child.stop();
     const seed = path.join(os.tmpdir(), `lumaquill-bench-seed-${process.pid}`);
     mkdirSync(seed, { recursive: true });
-    for (const file of readdirSync(world.dataDir)) copyFileSync(path.join(world.dataDir, file), path.join(seed, file));
+    cpSync(world.dataDir, seed, { recursive: true });
     return seed;
   } finally {
     await world.close();
@@ -128,8 +143,7 @@ async function measure(kind, pageBytes, seed) {
   try {
     const tray = kind === 'app' ? await startTrayHost(world) : null;
     if (kind === 'app') {
-      mkdirSync(world.dataDir, { recursive: true });
-      for (const file of readdirSync(seed)) copyFileSync(path.join(seed, file), path.join(world.dataDir, file));
+      cpSync(seed, world.dataDir, { recursive: true });
     }
     const port = await freePort();
     const started = Date.now();
@@ -213,13 +227,14 @@ if (!existsSync(floorBinary)) {
   process.exit(2);
 }
 const pageBytes = frontEndBytes();
-console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each, then ${extraStarts} paint-only starts of the app`);
+console.log(`app: ${path.join(buildDir, 'src', 'lumaquill')}, floor page: ${pageBytes} bytes, ${runs} runs each, then ${extraStarts} paint-only starts of the app, ${words} words`);
 console.log(`load average at start: ${loadAverage()} (on a busy machine the times are upper bounds)`);
 const seed = await makeSeedDatabase();
 
 const samples = { app: [], floor: [], page: [] };
 const neverPainted = { app: 0, floor: 0, page: 0 };
 const starts = { app: 0, floor: 0, page: 0 };
+let failedRuns = 0;
 const rotated = (index) => [...kinds.slice(index % kinds.length), ...kinds.slice(0, index % kinds.length)];
 const brief = (key, value) => {
   if (typeof value === 'number') return Math.round(value);
@@ -238,6 +253,7 @@ for (let index = 0; index < runs; index += 1) {
     } catch (error) {
       // Reported, counted when it never painted, and left out of the medians.
       if (/no first contentful paint/.test(error.message)) neverPainted[kind] += 1;
+      failedRuns += 1;
       console.log(`run ${index + 1} ${kind.padEnd(5)} failed: ${error.message.split('\n')[0]}`);
     }
   }
@@ -283,3 +299,5 @@ for (const processKind of kindsSeen) {
   const cells = ['anonymous', 'uss', 'pss'].flatMap((name) => [cell(of('shown', name)), cell(of('hidden', name), 0).slice(1)]);
   line(`  ${processKind}`, cells);
 }
+
+if (failedRuns > 0 || kinds.some((kind) => neverPainted[kind] > 0)) process.exitCode = 1;

@@ -1,11 +1,15 @@
 // Topic table benchmark (not a test), in the real app:
 //   navigation   click on a topic card's link on "/" → its word table rendered (the first frame
 //                after the table holds its first rows and declares all of them), for a topic of
-//                10,000 words and, alternating with it in the same run, a topic of 10 words as the
+//                100,000 words and, alternating with it in the same run, a topic of 10 words as the
 //                page's own floor; beside them the bare `get_words` round trip of the large list
-//                from the page, the renderer's script/style/layout time and the CPU time of all
-//                the app's processes
-//   search       the core calls made while a 10-character search is typed at 80 ms per key
+//                and of one `get_words_page` page from the page, the renderer's script/style/layout
+//                time and the CPU time of all the app's processes
+//   search       the core calls made while a 10-character search is typed at 80 ms per key, and
+//                the last key → its rows, less the search's 300 ms debounce
+//   sort         a click on a column header → the first row of the new order drawn
+//   scroll       a jump to the end of the page → the list's last row drawn
+// Targets: click → first rows, search after the debounce and sort each ≤ 150 ms, scroll ≤ 300 ms.
 //
 //   node bench/ui/topic_table.mjs [navigation runs]        (default 9; build in build-test/ or
 //                                                            LUMAQUILL_BUILD_DIR)
@@ -21,11 +25,15 @@ import { run } from '../../tests/e2e/support/processes.mjs';
 import { createWorld } from '../../tests/e2e/support/world.mjs';
 
 const navigationRuns = Number(process.argv[2] ?? 9);
-const largeTopic = { name: 'Bench', words: 10_000 };
+const largeTopic = { name: 'Bench', words: 100_000 };
 const smallTopic = { name: 'Small', words: 10 };
 const searchText = 'word-01234';
 const keyIntervalMs = 80;
 const searchRuns = 3;
+const sortRuns = 5;
+const scrollRuns = 5;
+const searchDebounceMs = 300;
+const target = (label, value, limit) => `target ${label} <= ${limit} ms: ${value <= limit ? 'met' : 'NOT met'} (${value.toFixed(0)} ms)`;
 const settleAfterTypingMs = 1_000;
 // A large table can keep the page busy for many seconds on a loaded machine.
 const pageWaitMs = 180_000;
@@ -55,10 +63,11 @@ async function seed(world) {
   return Object.fromEntries(topics.map(({ id, topic }) => [topic, id]));
 }
 
-// The table shows a long list a page at a time and gives the whole list's size (its rows and
-// the header row) in aria-rowcount: a table of `rows` rows is rendered once it declares them
-// and holds its first row.
-const shownTable = (rows) => `table[aria-rowcount="${rows + 1}"] tbody tr`;
+// The table draws only the rows in view and gives the whole list's size (its rows and the header
+// row) in aria-rowcount: a table of `rows` rows is rendered once it declares them and draws a row
+// whose words have come (a row still on its way is aria-busy).
+const drawnRow = 'tbody tr[aria-rowindex]:not([aria-busy])';
+const shownTable = (rows) => `table[aria-rowcount="${rows + 1}"] ${drawnRow}`;
 
 // Runs in the page before the click: resolves with the click's time, the time the table showed
 // its rows (`selector` from shownTable), and the end of the first frame after that.
@@ -138,13 +147,83 @@ async function navigate(app, topicId, rows) {
   return sample;
 }
 
-// The bare core round trip of the large list from the page, as the table asks for it.
-async function getWordsMs(page, topicId) {
-  return page.evaluate(async (id) => {
+// The bare core round trip from the page: the whole large list, and one page of it as the table
+// asks for it.
+async function roundTripMs(page, command, params) {
+  return page.evaluate(
+    async (name, callParams) => {
+      const start = performance.now();
+      await window.lumaquill.invoke(name, { params: callParams });
+      return performance.now() - start;
+    },
+    command,
+    params,
+  );
+}
+
+// Runs in the page: `act` (a click on a header, a scroll) → the first frame in which `selector`
+// matches, in ms.
+function timeUntilDrawn(selector, act) {
+  return new Promise((resolve) => {
     const start = performance.now();
-    await window.lumaquill.invoke('get_words', { params: { topicId: id, sortField: 'word', sortDirection: 'asc', search: null } });
-    return performance.now() - start;
-  }, topicId);
+    const check = () => {
+      if (document.querySelector(selector) !== null) resolve(performance.now() - start);
+      else requestAnimationFrame(check);
+    };
+    if (act === 'end') window.scrollTo(0, document.documentElement.scrollHeight);
+    else if (act === 'top') window.scrollTo(0, 0);
+    else document.querySelector(act).click();
+    requestAnimationFrame(check);
+  });
+}
+
+// The word of the second row in the given order, from the core (both orders start with the same
+// word, so the second row tells them apart).
+async function secondWordIn(app, topicId, sortField) {
+  const { words } = await app.invoke('get_words_page', {
+    params: { topicId, sortField, sortDirection: 'asc', search: null, offset: 1, limit: 1 },
+  });
+  return words[0].word;
+}
+
+// Sorting by meaning and back by word: each click until the rows of its order are drawn.
+async function sortChanges(app, topicId) {
+  const secondBy = { meaning: await secondWordIn(app, topicId, 'meaning'), word: await secondWordIn(app, topicId, 'word') };
+  const samples = [];
+  for (let index = 0; index < sortRuns; index += 1) {
+    for (const [field, header] of [['meaning', 'th:nth-child(2) button'], ['word', 'th:nth-child(1) button']]) {
+      const secondRow = `tbody tr[aria-rowindex="3"]:not([aria-busy]) td:first-child`;
+      const selector = `${secondRow}[data-bench-row="${field}"]`;
+      // The second row's first cell gets a mark once it shows the order's second word.
+      await app.page.evaluate(
+        (cellSelector, word, mark) => {
+          const observer = new MutationObserver(() => {
+            const cell = document.querySelector(cellSelector);
+            if (cell?.textContent === word) {
+              cell.dataset.benchRow = mark;
+              observer.disconnect();
+            }
+          });
+          observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+        },
+        secondRow,
+        secondBy[field],
+        field,
+      );
+      samples.push(await app.page.evaluate(timeUntilDrawn, selector, header));
+    }
+  }
+  return median(samples);
+}
+
+// Jumps to the end of the list and back: the end until its last row is drawn.
+async function scrollsToEnd(page, rows) {
+  const samples = [];
+  for (let index = 0; index < scrollRuns; index += 1) {
+    samples.push(await page.evaluate(timeUntilDrawn, `tr[aria-rowindex="${rows + 1}"]:not([aria-busy])`, 'end'));
+    await page.evaluate(timeUntilDrawn, `tr[aria-rowindex="2"]:not([aria-busy])`, 'top');
+  }
+  return median(samples);
 }
 
 // window.lumaquill is frozen, so calls are counted one layer down: every invoke crosses the web
@@ -157,14 +236,14 @@ function countCoreCalls() {
   const send = transport.send;
   transport.send = function (message) {
     const args = JSON.parse(message).args;
-    if (Array.isArray(args)) window.__benchCalls.push(...args.filter((arg) => arg === 'get_words'));
+    if (Array.isArray(args)) window.__benchCalls.push(...args.filter((arg) => arg === 'get_words' || arg === 'get_words_page'));
     return send.call(this, message);
   };
 }
 
 // Runs in the page: records each input event in the search box and when the table first holds
 // `rows` rows after typing began.
-function watchTyping(rows, inputSelector) {
+function watchTyping(tableSelector, inputSelector) {
   window.__benchKeys = [];
   window.__benchFilteredAt = null;
   const input = document.querySelector(inputSelector);
@@ -174,7 +253,7 @@ function watchTyping(rows, inputSelector) {
   window.__benchKeyListener = (event) => window.__benchKeys.push(event.timeStamp);
   input.addEventListener('input', window.__benchKeyListener);
   const observer = new MutationObserver(() => {
-    if (document.querySelectorAll('tbody tr').length !== rows) return;
+    if (document.querySelector(tableSelector) === null) return;
     observer.disconnect();
     window.__benchFilteredAt = performance.now();
   });
@@ -184,7 +263,7 @@ function watchTyping(rows, inputSelector) {
 async function typeSearch(page, filteredRows) {
   await page.click(searchBox);
   await page.evaluate(countCoreCalls);
-  await page.evaluate(watchTyping, filteredRows, searchBox);
+  await page.evaluate(watchTyping, shownTable(filteredRows), searchBox);
   // Keys go out on the clock, as a user keeps typing whether or not the page keeps up; awaiting
   // each press would wait for the page to handle it.
   const start = Date.now();
@@ -224,26 +303,28 @@ try {
   console.log(`app: ${appBinary}; load average ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`);
   console.log(`topics of ${largeTopic.words} and ${smallTopic.words} words, ${navigationRuns} navigations each, alternating\n`);
 
-  const samples = { large: [], small: [], getWords: [] };
+  const samples = { large: [], small: [], getWords: [], getWordsPage: [] };
+  const largeParams = { topicId: large, sortField: 'word', sortDirection: 'asc', search: null };
   for (let index = 0; index < navigationRuns; index += 1) {
     const order = index % 2 ? ['small', 'large'] : ['large', 'small'];
     for (const kind of order) {
       const topic = kind === 'large' ? largeTopic : smallTopic;
       samples[kind].push(await navigate(app, topicIds[topic.name], topic.words));
     }
-    samples.getWords.push(await getWordsMs(page, large));
+    samples.getWords.push(await roundTripMs(page, 'get_words', largeParams));
+    samples.getWordsPage.push(await roundTripMs(page, 'get_words_page', { ...largeParams, offset: 50_000, limit: 100 }));
     const [last] = samples.large.slice(-1);
     console.log(
       `run ${index + 1}: ${largeTopic.words} words ${last.toRendered.toFixed(0)} ms, ${smallTopic.words} words ${samples.small.at(-1).toRendered.toFixed(0)} ms; page's JS heap ${(await heapMiB(page)).toFixed(0)} MiB`,
     );
   }
 
-  const filteredRows = (
-    await app.invoke('get_words', { params: { topicId: large, sortField: 'word', sortDirection: 'asc', search: searchText } })
-  ).length;
+  const filteredRows = (await app.invoke('get_words', { params: { ...largeParams, search: searchText } })).length;
   await openTopic(app, large, largeTopic.words);
   const searches = [];
   for (let index = 0; index < searchRuns; index += 1) searches.push(await typeSearch(page, filteredRows));
+  const sortMs = await sortChanges(app, large);
+  const scrollMs = await scrollsToEnd(page, largeTopic.words);
   await app.stop();
 
   const renderedLarge = median(samples.large.map((sample) => sample.toRendered));
@@ -257,15 +338,21 @@ try {
   console.log(`renderer busy during a ${largeTopic.words}-word navigation (medians): ${busy.join(', ')}`);
   const getWords = median(samples.getWords);
   console.log(`get_words round trip, ${largeTopic.words} words: ${getWords.toFixed(1)} ms (median)`);
+  console.log(`get_words_page round trip, 100 rows from row 50,000: ${median(samples.getWordsPage).toFixed(1)} ms (median)`);
   console.log(`ratio ${largeTopic.words} / ${smallTopic.words} words: ${(renderedLarge / renderedSmall).toFixed(1)}`);
-  console.log(`target <= 250 ms: ${renderedLarge <= 250 ? 'met' : 'NOT met'} (${renderedLarge.toFixed(0)} ms)`);
+  const toRowsLarge = median(samples.large.map((sample) => sample.toRows));
+  console.log(target('click → first rows', toRowsLarge, 150));
+  console.log(target('click → first frame with them', renderedLarge, 150));
 
   console.log(`\ntyping "${searchText}" at ${keyIntervalMs} ms per key (${filteredRows} matching row)`);
   for (const [index, { calls, keyGapMs, lastKeyToRowsMs }] of searches.entries()) {
     console.log(
-      `run ${index + 1}: ${calls} get_words call(s); input events reached the page ${keyGapMs.toFixed(0)} ms apart (median); last key → filtered rows ${lastKeyToRowsMs.toFixed(0)} ms`,
+      `run ${index + 1}: ${calls} word list call(s); input events reached the page ${keyGapMs.toFixed(0)} ms apart (median); last key → filtered rows ${lastKeyToRowsMs.toFixed(0)} ms`,
     );
   }
+  console.log(target('search, after the debounce', median(searches.map((search) => search.lastKeyToRowsMs)) - searchDebounceMs, 150));
+  console.log(target('sort change → first row', sortMs, 150));
+  console.log(target('jump to the end → last row', scrollMs, 300));
   console.log(`load average at the end ${os.loadavg()[0].toFixed(1)}`);
   const counts = searches.map(({ calls }) => calls);
   console.log(`target one call per search: ${counts.every((calls) => calls === 1) ? 'met' : 'NOT met'} (${counts.join(', ')})`);

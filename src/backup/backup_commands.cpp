@@ -50,7 +50,8 @@ constexpr std::array backup_rows = {
     CommandRow{"list_backups", list_backups, Runs::task_runtime},
     CommandRow{"back_up_now", back_up_now, Runs::task_runtime},
     CommandRow{"restore_backup", restore_backup, Runs::task_runtime},
-    CommandRow{"take_recovery_notice", take_recovery_notice, Runs::main_thread},
+    // On the database queue, behind the start-up open that may set the notice.
+    CommandRow{"take_recovery_notice", take_recovery_notice, Runs::database},
 };
 
 }  // namespace

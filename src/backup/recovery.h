@@ -22,7 +22,8 @@ struct OpenedDatabase {
 // that passes PRAGMA integrity_check is restored into a new file in its place, and the notice
 // says so. With no usable backup it fails with a text that names the file and says it is
 // damaged, and the file is left unchanged. A file that is not an SQLite database at all is
-// opened as before: the schema step then fails on it. Main thread, before the database is shared.
+// opened as before: the schema step then fails on it. Any one thread, before the connection is
+// shared.
 Result<OpenedDatabase> open_checked(const std::filesystem::path& file,
                                     const std::filesystem::path& backups_folder,
                                     const Clock& clock);
@@ -31,6 +32,14 @@ Result<OpenedDatabase> open_checked(const std::filesystem::path& file,
 class RecoveryNoticeState {
  public:
   explicit RecoveryNoticeState(std::optional<RecoveryNotice> notice) : notice_(std::move(notice)) {}
+
+  // Sets the notice once the database has been opened (after this state was shared). Any thread.
+  Result<void> set(std::optional<RecoveryNotice> notice) {
+    auto held = notice_.lock();
+    if (!held) return held.error();
+    **held = std::move(notice);
+    return {};
+  }
 
   // The notice the first time, nullopt afterwards. Any thread.
   Result<std::optional<RecoveryNotice>> take() {

@@ -31,8 +31,46 @@ std::optional<std::chrono::steady_clock::time_point> CommandDeadline::current() 
   return command_deadline;
 }
 
+DbState::DbState(Connection connection) : connection_(std::move(connection)) {}
+
+DbState::DbState(Opening) : connection_(nullptr), open_(false) {}
+
+std::shared_ptr<DbState> DbState::opening() {
+  return std::shared_ptr<DbState>(new DbState(Opening{}));
+}
+
+void DbState::provide(Result<Connection> opened) {
+  if (opened) {
+    auto guard = connection_.lock();
+    if (guard) **guard = std::move(opened).value();
+  }
+  {
+    std::lock_guard lock(opening_mutex_);
+    if (!opened) open_failure_ = opened.error();
+    open_.store(true, std::memory_order_release);
+  }
+  opened_.notify_all();
+}
+
+Result<void> DbState::wait_until_open(
+    std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!open_.load(std::memory_order_acquire)) {
+    std::unique_lock lock(opening_mutex_);
+    const auto is_open = [this] { return open_.load(std::memory_order_acquire); };
+    if (!deadline) {
+      opened_.wait(lock, is_open);
+    } else if (!opened_.wait_until(lock, *deadline, is_open)) {
+      return Error{sqlite3_errstr(SQLITE_BUSY)};
+    }
+  }
+  // Written before open_ became true, and never again.
+  if (open_failure_) return *open_failure_;
+  return {};
+}
+
 Result<PoisonableMutex<Connection>::Guard> DbState::lock() {
   const auto deadline = CommandDeadline::current();
+  if (auto open = wait_until_open(deadline); !open) return open.error();
   if (!deadline) {
     auto guard = connection_.lock();
     if (guard) sqlite3_busy_timeout((*guard)->get(), static_cast<int>(busy_wait.count()));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "poisonable_mutex.h"
@@ -60,17 +64,36 @@ class CommandDeadline {
 // the scheduler thread. Every user locks it for one operation (one or two statements).
 class DbState {
  public:
-  explicit DbState(Connection connection) : connection_(std::move(connection)) {}
+  explicit DbState(Connection connection);
+
+  // A handle whose connection is still being opened (at start, off the main thread): lock()
+  // waits until provide() hands it over.
+  static std::shared_ptr<DbState> opening();
+
+  // Hands over the opened connection, or the error that kept it from opening, which every lock()
+  // then fails with. Once, on a handle made by opening(). Any thread.
+  void provide(Result<Connection> opened);
 
   // Any thread. Without a CommandDeadline in scope, waits for the lock as long as it takes, and
   // SQLite then waits up to busy_wait for a file lock another connection holds. With one, both
   // waits together end at the deadline: the lock still held by then fails with SQLite's "database
   // is locked", and so does a statement that finds the file locked when the time is up. Fails
-  // with "poisoned lock: another task failed inside" once a holder has failed.
+  // with "poisoned lock: another task failed inside" once a holder has failed. While the
+  // connection is being opened, waits for it within the same bounds.
   Result<PoisonableMutex<Connection>::Guard> lock();
 
  private:
+  struct Opening {};
+  explicit DbState(Opening);
+
+  // Waits until the connection is there, within the deadline if one is given.
+  Result<void> wait_until_open(std::optional<std::chrono::steady_clock::time_point> deadline);
+
   PoisonableMutex<Connection> connection_;
+  std::atomic<bool> open_{true};  // false only while a handle from opening() waits for provide()
+  std::mutex opening_mutex_;
+  std::condition_variable opened_;
+  std::optional<Error> open_failure_;  // written once, before open_ becomes true
 };
 
 }  // namespace lumaquill::db

@@ -70,21 +70,36 @@ Result<bool> toggle_topic(Connection& connection, const std::string& topic) {
   return statement->changes() > 0;
 }
 
-Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,
-                                                     const models::GetWordsParams& params) {
+const char* const count_words_of_topic_sql =
+    "SELECT count(*)\n"
+    "FROM words\n"
+    "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
+    "AND word LIKE '%' || ?2 || '%'";
+
+std::string words_of_topic_sql(const models::GetWordsParams& params) {
   std::string sql =
       "SELECT id, word, meaning, topic, times_shown, last_shown, created_at\n"
       "FROM words\n"
       "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
       "AND word LIKE '%' || ?2 || '%'\n"
       "ORDER BY ";
+  const std::string_view direction = sort_direction(params.sort_direction);
   sql += sort_column(params.sort_field);
   sql += ' ';
-  sql += sort_direction(params.sort_direction);
+  sql += direction;
+  sql += ", id ";
+  sql += direction;
+  return sql;
+}
 
-  const std::string_view search =
-      params.search ? trim_white_space(*params.search) : std::string_view();
-  auto statement = prepare_bound(connection, sql, params.topic_id, search);
+std::string_view words_search(const models::GetWordsParams& params) {
+  return params.search ? trim_white_space(*params.search) : std::string_view();
+}
+
+Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,
+                                                     const models::GetWordsParams& params) {
+  auto statement =
+      prepare_bound(connection, words_of_topic_sql(params), params.topic_id, words_search(params));
   if (!statement) return statement.error();
   return read_words(*statement);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db_state.h"
@@ -23,6 +24,14 @@ Result<void> delete_word(Connection& connection, std::int64_t id);
 Result<bool> toggle_topic(Connection& connection, const std::string& topic);
 Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,
                                                      const models::GetWordsParams& params);
+
+// The statement of get_words_by_topic, for lists cut into parts: ?1 is the topic id and ?2 the
+// search text (words_search). Its rows come in the order `params` asks, ties in the same
+// direction by id, so the order is total.
+std::string words_of_topic_sql(const models::GetWordsParams& params);
+std::string_view words_search(const models::GetWordsParams& params);
+// How many rows that statement gives, with the same ?1 and ?2.
+extern const char* const count_words_of_topic_sql;
 
 // Reminder queries, used only by the scheduler.
 Result<std::optional<models::Word>> get_random_word(Connection& connection);

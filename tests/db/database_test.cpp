@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 #include "db/db_state.h"
@@ -107,6 +109,28 @@ TEST(DbStateLock, HolderThatFailsPoisonsItForEveryoneAfter) {
     auto guard = state.lock();
     ASSERT_FALSE(guard.ok());
     EXPECT_EQ(guard.error().message, "poisoned lock: another task failed inside");
+  }
+}
+
+// A handle whose connection is still being opened: a lock waits for it as long as its deadline
+// allows, and a failed open fails every lock with the open's own error.
+TEST(DbStateOpening, LocksWaitWithinTheirDeadlineAndShareTheOpensFailure) {
+  using std::chrono::steady_clock;
+  {
+    auto state = DbState::opening();
+    const CommandDeadline soon(steady_clock::now() + std::chrono::milliseconds(50));
+    auto guard = state->lock();
+    ASSERT_FALSE(guard.ok());
+    EXPECT_EQ(guard.error().message, "database is locked");
+  }
+  auto state = DbState::opening();
+  state->provide(Error{"file is not a database"});
+  for (const bool with_deadline : {false, true}) {
+    std::optional<CommandDeadline> deadline;
+    if (with_deadline) deadline.emplace(steady_clock::now() + std::chrono::seconds(5));
+    auto guard = state->lock();
+    ASSERT_FALSE(guard.ok());
+    EXPECT_EQ(guard.error().message, "file is not a database");
   }
 }
 

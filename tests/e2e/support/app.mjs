@@ -41,11 +41,15 @@ export class App {
     if (page) await this.attachMainPage(timeoutMs);
   }
 
-  // The main page, once it exists and its bridge is there.
+  // The main page, once it exists, its bridge is there and the script has taken over from the
+  // prerendered frame (which never carries the root's `data-live`).
   async attachMainPage(timeoutMs = 60_000) {
     this.page = await this.waitForPage((url) => url.startsWith(`${appOrigin}/`) && !url.includes('about.html'), timeoutMs);
     await this.page.waitForFunction(
-      () => document.readyState === 'complete' && typeof window.lumaquill?.invoke === 'function',
+      () =>
+        document.readyState === 'complete' &&
+        typeof window.lumaquill?.invoke === 'function' &&
+        document.getElementById('root')?.dataset.live === 'true',
       { timeout: timeoutMs },
     );
   }

@@ -47,13 +47,14 @@ export async function waitForPath(page, predicate) {
   });
 }
 
-// The table's rows as [word, meaning] once they equal `expected` (the UI fetches after a debounce).
+// The table's drawn rows as [word, meaning] once they equal `expected` (the UI fetches after a
+// debounce); the spacers that stand for rows out of view are not rows.
 export async function waitForRows(page, expected) {
   let rows;
   try {
     await waitUntil(
       async () => {
-        rows = await page.$$eval('tbody tr', (trs) => trs.map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent]));
+        rows = await page.$$eval('tbody tr[aria-rowindex]', (trs) => trs.map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent]));
         return JSON.stringify(rows) === JSON.stringify(expected);
       },
       { what: 'the table rows' },
@@ -67,7 +68,7 @@ export async function waitForRows(page, expected) {
 export async function clickInRow(page, word, label) {
   const button = await page.waitForFunction(
     (rowWord, buttonLabel) => {
-      const row = [...document.querySelectorAll('tbody tr')].find((tr) => tr.cells[0].textContent === rowWord);
+      const row = [...document.querySelectorAll('tbody tr[aria-rowindex]')].find((tr) => tr.cells[0].textContent === rowWord);
       return row?.querySelector(`button[aria-label="${buttonLabel}"]`);
     },
     { timeout },

@@ -1,8 +1,8 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Word } from '../lib/bridge';
-import { installFakeBridge } from '../test/fakeBridge';
+import { installFakeBridge, wordPages } from '../test/fakeBridge';
 import { TopicWordTable } from './TopicWordTable';
 
 const manyWords: Word[] = Array.from({ length: 1000 }, (_, index) => ({
@@ -15,78 +15,67 @@ const manyWords: Word[] = Array.from({ length: 1000 }, (_, index) => ({
   created_at: '2025-03-01 14:05:09',
 }));
 
-// jsdom has no IntersectionObserver: this one reports only when the test scrolls.
-class ScrollShim {
-  static live = new Set<ScrollShim>();
-  private readonly targets: Element[] = [];
+// Straight from the DOM: role queries over many rows take seconds in jsdom.
+const drawnRows = () => [...screen.getByRole<HTMLTableElement>('table').tBodies[0]!.rows].filter((row) => row.cells.length > 0);
+const firstCells = () => drawnRows().map((row) => row.cells[0]?.textContent);
+const pagesAsked = (core: ReturnType<typeof installFakeBridge>) =>
+  core.callsOf('get_words_page').map((call) => {
+    const { offset, limit, sortField } = call.args?.params as { offset: number; limit: number; sortField: string };
+    return `${sortField} ${offset}+${limit}`;
+  });
 
-  constructor(private readonly callback: IntersectionObserverCallback) {
-    ScrollShim.live.add(this);
-  }
-
-  observe(target: Element) {
-    this.targets.push(target);
-  }
-
-  disconnect() {
-    ScrollShim.live.delete(this);
-  }
-
-  // The observer is set up in an effect, which may run a moment after the rows appear.
-  static async scrollToEnd() {
-    await vi.waitFor(() => expect(ScrollShim.live.size).toBeGreaterThan(0));
-    act(() => {
-      for (const observer of [...ScrollShim.live]) {
-        const entries = observer.targets.map((target) => ({ target, isIntersecting: true }));
-        observer.callback(entries as unknown as IntersectionObserverEntry[], observer as unknown as IntersectionObserver);
-      }
-    });
-  }
+// jsdom lays nothing out: the window scrolls where the test says, and the rows keep their
+// estimated height.
+function scrollWindowTo(top: number) {
+  act(() => {
+    window.scrollY = top;
+    window.dispatchEvent(new Event('scroll'));
+  });
 }
 
-// Straight from the DOM: role queries over a thousand rows take seconds in jsdom.
-const bodyRows = () => [...screen.getByRole<HTMLTableElement>('table').tBodies[0]!.rows];
-const firstCells = () => bodyRows().map((row) => row.cells[0]?.textContent);
-
-beforeEach(() => {
-  vi.stubGlobal('IntersectionObserver', ScrollShim);
-});
-
 afterEach(() => {
-  ScrollShim.live.clear();
-  vi.unstubAllGlobals();
+  scrollWindowTo(0);
+  vi.restoreAllMocks();
 });
 
 describe('TopicWordTable with a long list', () => {
   async function showMany() {
-    const core = installFakeBridge({ get_words: () => manyWords, update_word: () => null });
+    vi.spyOn(window, 'scrollTo').mockImplementation(() => scrollWindowTo(0));
+    const core = installFakeBridge({ get_words_page: wordPages(manyWords), update_word: () => null });
     render(<TopicWordTable topicId={7} />);
     await screen.findByText('word-1');
     return core;
   }
 
-  it('shows the first page of rows, adds the next as the user scrolls to the end, and starts again for a new sort', async () => {
-    await showMany();
-    expect(firstCells()).toEqual(manyWords.slice(0, 100).map((word) => word.word));
+  it('draws only the rows in view, fetches the pages the user scrolls to, and starts again for a new sort', async () => {
+    const core = await showMany();
     expect(screen.getByRole('table')).toHaveAttribute('aria-rowcount', '1001');
+    expect(firstCells()[0]).toBe('word-1');
+    expect(drawnRows().length).toBeLessThan(100);
+    expect(pagesAsked(core)).toEqual(['word 0+100']);
 
-    await ScrollShim.scrollToEnd();
-    expect(firstCells()).toEqual(manyWords.slice(0, 200).map((word) => word.word));
+    // To the end of the list: only the last page is read, and its last rows are drawn.
+    scrollWindowTo(1000 * 53);
+    expect(await screen.findByText('word-1000')).toBeInTheDocument();
+    expect(pagesAsked(core)).toEqual(['word 0+100', 'word 900+100']);
+    expect(screen.queryByText('word-1')).not.toBeInTheDocument();
 
     // By text: a role query weighs every row's buttons.
     await userEvent.click(screen.getByText('Meaning'));
-    await vi.waitFor(() => expect(bodyRows()).toHaveLength(100));
+    await vi.waitFor(() => expect(firstCells()[0]).toBe('word-1'));
+    expect(pagesAsked(core).at(-1)).toBe('meaning 0+100');
   });
 
-  it('keeps the rows shown so far when an edit fetches the same list again', async () => {
+  it('keeps the rows in view while an edit reads them again', async () => {
     const core = await showMany();
-    await ScrollShim.scrollToEnd();
+    scrollWindowTo(140 * 53);
+    const row = (await screen.findByText('word-150')).closest('tr');
+    const shownBefore = firstCells();
 
-    const row = screen.getByText('word-150').closest('tr');
     await userEvent.click(within(row!).getByRole('button', { name: 'Edit word' }));
     await userEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: 'Save' }));
 
-    await vi.waitFor(() => expect(core.callsOf('get_words')).toHaveLength(2));
-    expect(bodyRows()).toHaveLength(200);
+    await vi.waitFor(() => expect(pagesAsked(core)).toEqual(['word 0+100', 'word 100+100', 'word 100+100']));
+    expect(firstCells()).toEqual(shownBefore);
   });
 });

@@ -1,15 +1,20 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useWindowVirtualizer } from '@tanstack/react-virtual';
 import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
-import { deleteWord, getWords, type SortDirection, type SortField, type Word } from '../lib/bridge';
+import { deleteWord, type SortDirection, type SortField, type Word } from '../lib/bridge';
 import { usePageDraft } from '../lib/usePageDraft';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
-import { useIncrementalRows } from './useIncrementalRows';
+import { useWordPages } from './useWordPages';
 import { WordRows } from './WordRows';
 
 const SEARCH_DEBOUNCE_MS = 300;
+// A row's height before it is measured (one line of text and the small buttons).
+const ROW_HEIGHT_ESTIMATE = 53;
+// Rows drawn beyond the visible area on each side, so a short scroll shows drawn rows.
+const OVERSCAN = 10;
 
 const sortableColumns: { field: SortField; label: string }[] = [
   { field: 'word', label: 'Word' },
@@ -32,39 +37,44 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   const [search, setSearch] = useState(searchInput);
   const [sortField, setSortField] = usePageDraft<SortField>('topic.sortField', 'word');
   const [sortDirection, setSortDirection] = usePageDraft<SortDirection>('topic.sortDirection', 'asc');
-  const [words, setWords] = useState<Word[]>([]);
-  const [loading, setLoading] = useState(true);
   const [editing, setEditing] = usePageDraft<Word | null>('topic.editing', null);
   const [deleting, setDeleting] = useState<Word | null>(null);
   const [deleteInProgress, setDeleteInProgress] = useState(false);
-  // The query the shown words answer: a new one starts the list again from its first page.
-  const [wordsQuery, setWordsQuery] = useState('');
-  const { visibleRows, hasMore, sentinelRef } = useIncrementalRows(words, wordsQuery);
+  const query = useMemo(
+    () => ({ topicId, sortField, sortDirection, search: search.trim() || null }),
+    [topicId, sortField, sortDirection, search],
+  );
+  const { total, rowAt, showRows, refresh } = useWordPages(query, search);
+
+  // Only the rows in view (and a few around them) are in the document; the page itself scrolls.
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const [listTop, setListTop] = useState(0);
+  useLayoutEffect(() => {
+    setListTop((bodyRef.current?.getBoundingClientRect().top ?? 0) + window.scrollY);
+  }, []);
+  const virtualizer = useWindowVirtualizer({
+    count: total ?? 0,
+    estimateSize: () => ROW_HEIGHT_ESTIMATE,
+    overscan: OVERSCAN,
+    scrollMargin: listTop,
+    // A layout without heights (a test's) measures nothing: the estimate stands.
+    measureElement: (element) => element.getBoundingClientRect().height || ROW_HEIGHT_ESTIMATE,
+  });
+  const items = virtualizer.getVirtualItems();
+  const firstShown = items[0]?.index ?? 0;
+  const lastShown = items.at(-1)?.index ?? 0;
+  useEffect(() => showRows(firstShown, lastShown), [showRows, firstShown, lastShown]);
+  // A new query shows its list from the top.
+  useEffect(() => {
+    if (window.scrollY > listTop) {
+      window.scrollTo({ top: listTop });
+    }
+  }, [query, listTop]);
 
   useEffect(() => {
     const timer = setTimeout(() => setSearch(searchInput), SEARCH_DEBOUNCE_MS);
     return () => clearTimeout(timer);
   }, [searchInput]);
-
-  const fetchWords = useCallback(async () => {
-    setLoading(true);
-    try {
-      const params = { topicId, sortField, sortDirection, search: search.trim() || null };
-      setWords(await getWords(params));
-      setWordsQuery(JSON.stringify(params));
-    } catch (error: unknown) {
-      console.error('Failed to fetch words:', error);
-      setWords([]);
-    } finally {
-      setLoading(false);
-    }
-  }, [topicId, sortField, sortDirection, search]);
-
-  useEffect(() => {
-    // Each fetch marks the table as loading before it asks the core.
-    // eslint-disable-next-line react-hooks/set-state-in-effect
-    void fetchWords();
-  }, [fetchWords]);
 
   const handleSort = (field: SortField) => {
     if (field === sortField) {
@@ -76,7 +86,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   };
 
   const handleSaved = () => {
-    void fetchWords();
+    void refresh();
     setEditing(null);
   };
 
@@ -88,7 +98,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
     try {
       await deleteWord(deleting.id);
       setDeleting(null);
-      await fetchWords();
+      await refresh();
     } catch (error: unknown) {
       console.error('Failed to delete word:', error);
       toast.error('Failed to delete word');
@@ -98,9 +108,9 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   };
 
   let footer = '';
-  if (loading) {
+  if (total === null) {
     footer = 'Loading...';
-  } else if (words.length === 0) {
+  } else if (total === 0) {
     footer = search.trim() ? 'No words match your search.' : 'No words in this topic yet.';
   }
 
@@ -118,7 +128,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
           onChange={(event) => setSearchInput(event.target.value)}
         />
         <div className="overflow-x-auto">
-          <table className="table" aria-rowcount={words.length + 1}>
+          <table className="table" aria-rowcount={(total ?? 0) + 1}>
             <thead>
               <tr>
                 {sortableColumns.map(({ field, label }) => {
@@ -142,9 +152,16 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
                 <th className="text-right">Actions</th>
               </tr>
             </thead>
-            <WordRows words={visibleRows} onEdit={setEditing} onDelete={setDeleting} />
+            <WordRows
+              ref={bodyRef}
+              rows={items.map((item) => ({ index: item.index, word: rowAt(item.index) }))}
+              spaceBefore={items.length > 0 ? items[0]!.start - virtualizer.options.scrollMargin : 0}
+              spaceAfter={items.length > 0 ? virtualizer.getTotalSize() - items.at(-1)!.end : 0}
+              measureRow={virtualizer.measureElement}
+              onEdit={setEditing}
+              onDelete={setDeleting}
+            />
           </table>
-          {hasMore && <div ref={sentinelRef} aria-hidden="true" className="h-px" />}
           {footer && <p className="py-8 text-center text-base-content/60">{footer}</p>}
         </div>
       </div>

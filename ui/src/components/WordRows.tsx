@@ -1,17 +1,31 @@
-import { memo } from 'react';
+import { memo, type Ref } from 'react';
 import { Pencil, Trash2 } from 'lucide-react';
 import type { Word } from '../lib/bridge';
 import { Button } from './Button';
 
+/** A row of the list by its place in it; `word` is missing while its page is on its way. */
+export interface ListRow {
+  index: number;
+  word: Word | undefined;
+}
+
 export interface WordRowsProps {
-  words: Word[];
+  ref?: Ref<HTMLTableSectionElement>;
+  rows: ListRow[];
+  /** Heights of the rows left out above and below the drawn ones. */
+  spaceBefore: number;
+  spaceAfter: number;
+  /** Told of each drawn row's element, which carries its index in `data-index`. */
+  measureRow: (row: HTMLTableRowElement | null) => void;
   onEdit: (word: Word) => void;
   onDelete: (word: Word) => void;
 }
 
-const WordRow = memo(function WordRow({ row, onEdit, onDelete }: { row: Word } & Omit<WordRowsProps, 'words'>) {
+type WordRowProps = { row: Word; index: number } & Pick<WordRowsProps, 'measureRow' | 'onEdit' | 'onDelete'>;
+
+const WordRow = memo(function WordRow({ row, index, measureRow, onEdit, onDelete }: WordRowProps) {
   return (
-    <tr className="hover:bg-base-300">
+    <tr ref={measureRow} data-index={index} aria-rowindex={index + 2} className="hover:bg-base-300">
       <td className="font-medium">{row.word}</td>
       <td>{row.meaning}</td>
       <td>
@@ -37,16 +51,24 @@ const WordRow = memo(function WordRow({ row, onEdit, onDelete }: { row: Word } &
 });
 
 /**
- * The table's body. Memoised on the rows and the (stable) handlers, so typing in the search
- * box does not render the rows again; each row is memoised too, so adding a page renders only
- * the new rows.
+ * The table's body: the drawn rows between two spacers that stand for the rows left out. Each
+ * row is memoised on its word and the (stable) handlers, so scrolling renders only the rows that
+ * come into view, and typing in the search box renders none.
  */
-export const WordRows = memo(function WordRows({ words, onEdit, onDelete }: WordRowsProps) {
+export const WordRows = memo(function WordRows({ ref, rows, spaceBefore, spaceAfter, measureRow, onEdit, onDelete }: WordRowsProps) {
   return (
-    <tbody>
-      {words.map((row) => (
-        <WordRow key={row.id} row={row} onEdit={onEdit} onDelete={onDelete} />
-      ))}
+    <tbody ref={ref}>
+      {spaceBefore > 0 && <tr aria-hidden="true" style={{ height: spaceBefore }} />}
+      {rows.map(({ index, word }) =>
+        word ? (
+          <WordRow key={word.id} row={word} index={index} measureRow={measureRow} onEdit={onEdit} onDelete={onDelete} />
+        ) : (
+          <tr key={`pending-${index}`} ref={measureRow} data-index={index} aria-rowindex={index + 2} aria-busy="true">
+            <td colSpan={3} className="h-[53px]" />
+          </tr>
+        ),
+      )}
+      {spaceAfter > 0 && <tr aria-hidden="true" style={{ height: spaceAfter }} />}
     </tbody>
   );
 });

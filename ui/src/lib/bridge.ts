@@ -246,3 +246,17 @@ export const getReviewOptions = (): Promise<ReviewOptions> => invoke('get_review
 
 export const updateReviewOptions = (newWordsPerSession: number): Promise<void> =>
   invoke('update_review_options', { newWordsPerSession });
+
+// A part of a topic's word list: the rows get_words gives for the same params, from `offset`.
+export interface GetWordsPageParams extends GetWordsParams {
+  offset: number;
+  /** 1 to 1000. */
+  limit: number;
+}
+
+export interface WordsPage {
+  total: number;
+  words: Word[];
+}
+
+export const getWordsPage = (params: GetWordsPageParams): Promise<WordsPage> => invoke('get_words_page', { params });

@@ -2,7 +2,7 @@ import { act, fireEvent, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { Word } from '../lib/bridge';
-import { deferred, failWith } from '../test/fakeBridge';
+import { deferred, failWith, wordPages } from '../test/fakeBridge';
 import { renderApp } from '../test/renderApp';
 
 const word = (id: number, text: string, meaning: string): Word => ({
@@ -23,11 +23,11 @@ const topics = () => [
 ];
 
 function renderTopic(handlers: Parameters<typeof renderApp>[1] = {}, path = '/wordbook/7') {
-  return renderApp(path, { get_topics: topics, get_words: () => [hello, bye], ...handlers });
+  return renderApp(path, { get_topics: topics, get_words_page: wordPages([hello, bye]), ...handlers });
 }
 
 const searchParams = (core: ReturnType<typeof renderApp>['core']) =>
-  core.callsOf('get_words').map((call) => (call.args?.params as { search: string | null }).search);
+  core.callsOf('get_words_page').map((call) => (call.args?.params as { search: string | null }).search);
 
 afterEach(() => {
   vi.useRealTimers();
@@ -37,7 +37,7 @@ afterEach(() => {
 describe('TopicWordsPage', () => {
   it('shows the topic name, asks for its words by word ascending, and shows "Loading..." alone meanwhile', async () => {
     const rows = deferred<Word[]>();
-    const { core } = renderTopic({ get_words: () => rows.promise });
+    const { core } = renderTopic({ get_words_page: wordPages(rows.promise) });
 
     expect(await screen.findByRole('heading', { name: 'greetings' })).toBeInTheDocument();
     expect(screen.getByText('Loading...')).toBeInTheDocument();
@@ -51,13 +51,13 @@ describe('TopicWordsPage', () => {
     const bodyRows = within(table).getAllByRole('row').slice(1);
     expect(bodyRows.map((row) => within(row).getAllByRole('cell')[0]?.textContent)).toEqual(['hello', 'bye']);
     expect(screen.queryByText('Loading...')).not.toBeInTheDocument();
-    expect(core.callsOf('get_words').map((call) => call.args)).toEqual([
-      { params: { topicId: 7, sortField: 'word', sortDirection: 'asc', search: null } },
+    expect(core.callsOf('get_words_page').map((call) => call.args)).toEqual([
+      { params: { topicId: 7, sortField: 'word', sortDirection: 'asc', search: null, offset: 0, limit: 100 } },
     ]);
   });
 
   it('shows an empty title and the empty text for a topic id that matches no topic', async () => {
-    renderTopic({ get_words: () => [] }, '/wordbook/99');
+    renderTopic({ get_words_page: wordPages([]) }, '/wordbook/99');
 
     expect(await screen.findByText('No words in this topic yet.')).toBeInTheDocument();
     expect(screen.getByRole('heading', { level: 1 })).toHaveTextContent('');
@@ -86,7 +86,7 @@ describe('TopicWordsPage', () => {
   ])('sends the search "$typed" as $sent and says "$emptyText" when nothing is found', async ({ typed, sent, emptyText }) => {
     const { core } = renderTopic();
     await screen.findByText('hello');
-    core.answer('get_words', () => []);
+    core.answer('get_words_page', wordPages([]));
 
     await userEvent.type(screen.getByPlaceholderText('Search words...'), typed);
 
@@ -107,7 +107,7 @@ describe('TopicWordsPage', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Word' }));
 
     expect(
-      core.callsOf('get_words').map((call) => {
+      core.callsOf('get_words_page').map((call) => {
         const { sortField, sortDirection } = call.args?.params as { sortField: string; sortDirection: string };
         return `${sortField} ${sortDirection}`;
       }),
@@ -116,7 +116,7 @@ describe('TopicWordsPage', () => {
 
   it('empties the table when fetching the words fails', async () => {
     const consoleError = vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    renderTopic({ get_words: () => failWith('no such table: words') });
+    renderTopic({ get_words_page: () => failWith('no such table: words') });
 
     expect(await screen.findByText('No words in this topic yet.')).toBeInTheDocument();
     expect(consoleError).toHaveBeenCalledWith('Failed to fetch words:', 'no such table: words');
@@ -145,7 +145,7 @@ describe('TopicWordsPage', () => {
         { id: 1, word: 'hello', meaning: 'salut' },
       ]);
       expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
-      expect(core.callsOf('get_words')).toHaveLength(2);
+      expect(core.callsOf('get_words_page')).toHaveLength(2);
     });
 
     it.each(['Word', 'Meaning'])('does nothing when the %s is blank', async (label) => {
@@ -201,7 +201,7 @@ describe('TopicWordsPage', () => {
       const { core, dialog } = await askToDelete({ delete_word: () => removal.promise });
       expect(within(dialog).getByText('Delete "hello"? This can\'t be undone.')).toBeInTheDocument();
 
-      core.answer('get_words', () => [bye]);
+      core.answer('get_words_page', wordPages([bye]));
       await userEvent.click(within(dialog).getByRole('button', { name: 'Delete' }));
       expect(within(dialog).getByRole('button', { name: 'Delete' })).toBeDisabled();
       expect(within(dialog).getByRole('button', { name: 'Cancel' })).toBeDisabled();

@@ -37,6 +37,18 @@ describe('WordsPage', () => {
     expect(screen.getByLabelText('Meaning')).toBeRequired();
   });
 
+  it('shows a neutral loading state, not an empty list, until the core has answered', async () => {
+    const topics = deferred<Topic[]>();
+    renderApp('/', { get_topics: () => topics.promise });
+    expect(await screen.findByRole('status', { name: 'Loading topics' })).toBeInTheDocument();
+    expect(screen.queryByText(/No topics yet/)).not.toBeInTheDocument();
+
+    topics.resolve([]);
+
+    expect(await screen.findByText('No topics yet. Add a word to create your first topic.')).toBeInTheDocument();
+    expect(screen.queryByRole('status', { name: 'Loading topics' })).not.toBeInTheDocument();
+  });
+
   it.each([
     { typedTopic: '  animals ', sentTopic: 'animals' },
     { typedTopic: '', sentTopic: 'general' },

@@ -18,7 +18,8 @@ export function WordsPage() {
   const [word, setWord] = usePageDraft('addWord.word', '');
   const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
   const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
-  const [topics, setTopics] = useState<Topic[]>([]);
+  // null until the core has answered: only then is an empty list known to be empty.
+  const [topics, setTopics] = useState<Topic[] | null>(null);
   const [topicCounts, setTopicCounts] = useState<Map<number, TopicStats>>(new Map());
   const [adding, setAdding] = useState(false);
 
@@ -57,7 +58,7 @@ export function WordsPage() {
   const handleToggle = async (name: string) => {
     try {
       await toggleTopic(name);
-      setTopics((current) => current.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)));
+      setTopics((current) => current?.map((t) => (t.topic === name ? { ...t, is_active: !t.is_active } : t)) ?? null);
       markDueCountStale();
     } catch (error: unknown) {
       console.error('Failed to toggle topic:', error);
@@ -105,11 +106,13 @@ export function WordsPage() {
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
         <div className="mb-4 flex flex-wrap items-center gap-2">
-          <ShowWordNowButton topics={topics} />
+          <ShowWordNowButton topics={topics ?? []} />
           <ImportWordsButton onImported={loadTopics} />
           <ExportWordsButton />
         </div>
-        {topics.length === 0 ? (
+        {topics === null ? (
+          <span className="loading loading-dots loading-md text-base-content/40" role="status" aria-label="Loading topics" />
+        ) : topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">

@@ -1,5 +1,5 @@
 import { afterEach, expect, vi } from 'vitest';
-import type { LumaQuillBridge } from '../lib/bridge';
+import type { LumaQuillBridge, Word } from '../lib/bridge';
 
 export type Handler = (args: Record<string, unknown> | undefined) => unknown;
 
@@ -95,4 +95,16 @@ export function deferred<T>() {
     reject = rej;
   });
   return { promise, resolve, reject };
+}
+
+/**
+ * A get_words_page handler that answers from one whole list (or a promise of it), as the core
+ * cuts the list get_words would give at the call's offset and limit.
+ */
+export function wordPages(list: Word[] | Promise<Word[]>): Handler {
+  return async (args) => {
+    const { offset, limit } = args?.params as { offset: number; limit: number };
+    const words = await list;
+    return { total: words.length, words: words.slice(offset, offset + limit) };
+  };
 }

@@ -1,0 +1,45 @@
+#include "word_pages/words_page.h"
+
+#include "db/statement.h"
+#include "db/word_rows.h"
+#include "db/words.h"
+#include "models/word.h"
+
+namespace lumaquill::word_pages {
+
+nlohmann::ordered_json to_json(const WordsPage& page) {
+  nlohmann::ordered_json words = nlohmann::ordered_json::array();
+  for (const auto& word : page.words) words.push_back(models::to_json(word));
+  return {{"total", page.total}, {"words", std::move(words)}};
+}
+
+Result<WordsPage> read_words_page(db::Connection& connection, const models::GetWordsParams& params,
+                                  PageBounds bounds) {
+  const auto search = db::words_search(params);
+  auto counted = db::prepare_bound(connection, db::count_words_of_topic_sql, params.topic_id, search);
+  if (!counted) return counted.error();
+  auto counted_row = counted->step();
+  if (!counted_row) return counted_row.error();
+  auto total = counted->integer(0);
+  if (!total) return total.error();
+
+  auto statement = db::prepare_bound(connection, db::words_of_topic_sql(params) + "\nLIMIT ?3 OFFSET ?4",
+                                     params.topic_id, search, bounds.limit, bounds.offset);
+  if (!statement) return statement.error();
+  auto words = db::read_words(*statement);
+  if (!words) return words.error();
+  return WordsPage{*total, std::move(*words)};
+}
+
+Result<void> create_word_list_indexes(db::Connection& connection) {
+  for (const char* sql :
+       {"CREATE INDEX IF NOT EXISTS words_by_topic_and_word ON words (topic, word)",
+        "CREATE INDEX IF NOT EXISTS words_by_topic_and_meaning ON words (topic, meaning)"}) {
+    auto statement = db::Statement::prepare(connection, sql);
+    if (!statement) return statement.error();
+    if (auto created = statement->run(); !created) return created;
+  }
+  return {};
+}
+
+}  // namespace lumaquill::word_pages

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "db/db_state.h"
+#include "models/get_words_params.h"
+#include "models/word.h"
+#include "result.h"
+
+namespace lumaquill::word_pages {
+
+// Which part of a word list to read: `limit` rows from row `offset` (0-based).
+struct PageBounds {
+  std::int64_t offset = 0;
+  std::int64_t limit = 0;
+};
+
+inline constexpr std::int64_t max_page_limit = 1000;
+
+// One part of a topic's word list and how many rows the whole list has.
+struct WordsPage {
+  std::int64_t total = 0;
+  std::vector<models::Word> words;
+};
+
+// {"total","words"}.
+nlohmann::ordered_json to_json(const WordsPage& page);
+
+// The rows of the word list that get_words gives for `params`, in its order, cut at `bounds`,
+// with the list's length. The caller holds the DbState lock. Errors are SQLite's messages.
+Result<WordsPage> read_words_page(db::Connection& connection, const models::GetWordsParams& params,
+                                  PageBounds bounds);
+
+// The indexes that let a part of a long list be read without sorting the whole topic: by topic,
+// then by the sort column (the row id breaks ties). Idempotent; run at every start.
+Result<void> create_word_list_indexes(db::Connection& connection);
+
+}  // namespace lumaquill::word_pages
