@@ -18,6 +18,7 @@
 #include "db/db_state.h"
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
+#include "search/search_commands.h"
 #include "transfer/transfer_commands.h"
 
 namespace lumaquill {
@@ -146,6 +147,7 @@ const std::array command_tables = {
     reminders::reminder_commands(),
     transfer::transfer_commands(),
     autostart::autostart_commands(),
+    search::search_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {
