@@ -11,21 +11,31 @@ namespace lumaquill::search {
 
 namespace {
 
-// ?1 every query word anywhere, ?2 the query's tokens (a word equal to it), ?3 every query word
-// in `word`, ?4 the limit.
+// ?1 the query's tokens as one phrase at the start of `word`, ?2 the same tokens as the indexed
+// text (a word equal to the query), ?3 every query word in `word`, ?4 every query word but not all
+// of them in `word`, ?5 the limit. Each tier is ranked in the index alone and cut to the limit,
+// and the meanings are ranked only when the words leave room: scoring every match of a short
+// prefix in every meaning would cost more than the rest of the search together.
 constexpr std::string_view search_sql = R"sql(
+WITH equal(id) AS (
+  SELECT rowid FROM word_search WHERE word_search MATCH ?1 AND word = ?2
+),
+in_word AS MATERIALIZED (
+  SELECT rowid AS id, CASE WHEN rowid IN equal THEN 0 ELSE 1 END AS tier,
+         bm25(word_search, 4.0, 1.0) AS score
+  FROM word_search WHERE word_search MATCH ?3
+  ORDER BY tier, score, id LIMIT ?5
+),
+in_meaning AS (
+  SELECT rowid AS id, 2 AS tier, bm25(word_search, 4.0, 1.0) AS score
+  FROM word_search WHERE word_search MATCH ?4
+  ORDER BY score, id LIMIT ?5 - (SELECT count(*) FROM in_word)
+),
+best AS (SELECT * FROM in_word UNION ALL SELECT * FROM in_meaning)
 SELECT words.id, words.word, words.meaning, words.topic, words.times_shown, words.last_shown,
        words.created_at
-FROM word_search JOIN words ON words.id = word_search.rowid
-WHERE word_search MATCH ?1
-ORDER BY CASE
-           WHEN word_search.word = ?2 THEN 0
-           WHEN word_search.rowid IN (SELECT rowid FROM word_search WHERE word_search MATCH ?3)
-             THEN 1
-           ELSE 2
-         END,
-         bm25(word_search, 4.0, 1.0), words.id
-LIMIT ?4
+FROM best JOIN words ON words.id = best.id
+ORDER BY best.tier, best.score, best.id
 )sql";
 
 // An FTS5 expression where every phrase must match, the last as a prefix. Each phrase is quoted,
@@ -65,8 +75,11 @@ Result<std::vector<models::Word>> search_words(db::Connection& connection, std::
   if (auto ready = bring_index_up_to_date(connection); !ready) return ready.error();
 
   const std::string anywhere = match_all(phrases);
-  auto statement = db::prepare_bound(connection, search_sql, anywhere, joined_tokens(phrases),
-                                     "word : (" + anywhere + ")", limit);
+  const std::string in_word = "word : (" + anywhere + ")";
+  const std::string whole_query = joined_tokens(phrases);
+  auto statement =
+      db::prepare_bound(connection, search_sql, "word : ^\"" + whole_query + '"', whole_query,
+                        in_word, "(" + anywhere + ") NOT " + in_word, limit);
   if (!statement) return statement.error();
   return db::read_words(*statement);
 }
