@@ -168,3 +168,8 @@ export interface AutostartState {
 export const getAutostart = (): Promise<AutostartState> => invoke('get_autostart');
 
 export const setAutostart = (enabled: boolean): Promise<void> => invoke('set_autostart', { enabled });
+// Searching every topic's words and meanings.
+
+/** The words that hold every word of `query`, best first; `limit` 1 to 500, null for 50. */
+export const searchWords = (query: string, limit: number | null = null): Promise<Word[]> =>
+  invoke('search_words', { query, limit });
