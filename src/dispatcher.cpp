@@ -20,6 +20,7 @@
 #include "reminders/reminder_commands.h"
 #include "review/review_commands.h"
 #include "scheduler/notification_scheduler.h"
+#include "search/search_commands.h"
 #include "stats/stats_commands.h"
 #include "transfer/transfer_commands.h"
 #include "word_pages/word_page_commands.h"
@@ -154,6 +155,7 @@ const std::array command_tables = {
     stats::stats_commands(),
     review::review_commands(),
     word_pages::word_page_commands(),
+    search::search_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

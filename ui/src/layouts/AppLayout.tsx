@@ -1,6 +1,7 @@
 import { BookOpen, ChartColumn, GraduationCap, Info, Settings } from 'lucide-react';
 import { NavLink, Outlet, useMatch } from 'react-router';
 import { Button } from '../components/Button';
+import { WordSearch } from '../components/WordSearch';
 import { openAboutWindow } from '../lib/aboutWindow';
 import { useDueCount } from '../lib/dueCount';
 
@@ -15,8 +16,9 @@ export function AppLayout() {
   return (
     <div className="flex min-h-screen flex-col bg-base-100">
       <nav className="navbar min-h-16 bg-base-300 p-2 shadow-sm">
-        <div className="flex-1">
+        <div className="flex flex-1 items-center gap-4">
           <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="ml-2 h-8 w-8 rounded" />
+          <WordSearch />
         </div>
         <div className="flex flex-none items-center gap-2 pr-2">
           <ul className="menu menu-horizontal gap-2 p-0">

@@ -260,3 +260,9 @@ export interface WordsPage {
 }
 
 export const getWordsPage = (params: GetWordsPageParams): Promise<WordsPage> => invoke('get_words_page', { params });
+
+// Searching every topic's words and meanings.
+
+/** The words that hold every word of `query`, best first; `limit` 1 to 500, null for 50. */
+export const searchWords = (query: string, limit: number | null = null): Promise<Word[]> =>
+  invoke('search_words', { query, limit });

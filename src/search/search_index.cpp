@@ -1,0 +1,143 @@
+#include "search/search_index.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/statement.h"
+#include "db/transaction.h"
+#include "search/search_text.h"
+
+namespace lumaquill::search {
+
+namespace {
+
+using db::Connection;
+using db::Statement;
+
+// The parts of the index, as (type, name) in sqlite_schema; all present or the index is rebuilt.
+constexpr std::string_view count_parts_sql = R"sql(
+SELECT count(*) FROM sqlite_schema
+WHERE (type, name) IN (VALUES ('table', 'word_search'), ('table', 'word_search_pending'),
+                              ('trigger', 'word_search_insert'), ('trigger', 'word_search_update'),
+                              ('trigger', 'word_search_delete'))
+)sql";
+constexpr std::int64_t part_count = 5;
+
+constexpr std::array drop_parts = {
+    "DROP TRIGGER IF EXISTS word_search_insert", "DROP TRIGGER IF EXISTS word_search_update",
+    "DROP TRIGGER IF EXISTS word_search_delete", "DROP TABLE IF EXISTS word_search_pending",
+    "DROP TABLE IF EXISTS word_search",
+};
+
+// The "ascii" tokenizer splits at ASCII punctuation and spaces only and keeps every other
+// character: the tokens stored are already folded and split by search_text.
+constexpr std::array create_parts = {
+    "CREATE VIRTUAL TABLE word_search USING fts5(word, meaning, tokenize = 'ascii')",
+    "CREATE TABLE word_search_pending (id INTEGER PRIMARY KEY)",
+    "CREATE TRIGGER word_search_insert AFTER INSERT ON words BEGIN "
+    "INSERT OR IGNORE INTO word_search_pending (id) VALUES (new.id); END",
+    "CREATE TRIGGER word_search_update AFTER UPDATE OF id, word, meaning ON words BEGIN "
+    "INSERT OR IGNORE INTO word_search_pending (id) VALUES (old.id), (new.id); END",
+    "CREATE TRIGGER word_search_delete AFTER DELETE ON words BEGIN "
+    "INSERT OR IGNORE INTO word_search_pending (id) VALUES (old.id); END",
+};
+
+Result<void> run_sql(Connection& connection, std::string_view sql) {
+  auto statement = Statement::prepare(connection, sql);
+  if (!statement) return statement.error();
+  return statement->run();
+}
+
+Result<std::int64_t> single_integer(Connection& connection, std::string_view sql) {
+  auto statement = Statement::prepare(connection, sql);
+  if (!statement) return statement.error();
+  auto row = statement->step();
+  if (!row) return row.error();
+  if (!*row) return Error{"no answer from: " + std::string(sql)};
+  return statement->integer(0);
+}
+
+// Binds `values` to ?1, ?2, ... of a prepared statement, runs it and makes it ready again.
+template <typename... Values>
+Result<void> run_again(Statement& statement, const Values&... values) {
+  int index = 0;
+  Result<void> bound;
+  const auto bind_next = [&](const auto& value) {
+    if (bound) bound = statement.bind(++index, value);
+  };
+  (bind_next(values), ...);
+  if (!bound) return bound;
+  if (auto done = statement.run(); !done) return done;
+  return statement.reset();
+}
+
+// Adds the words of a query whose columns are id, word and meaning, a NULL word meaning the id
+// is no longer in `words`; each id's old entry goes first.
+Result<void> reindex_rows(Connection& connection, Statement& rows) {
+  auto remove = Statement::prepare(connection, "DELETE FROM word_search WHERE rowid = ?1");
+  if (!remove) return remove.error();
+  auto insert = Statement::prepare(
+      connection, "INSERT INTO word_search (rowid, word, meaning) VALUES (?1, ?2, ?3)");
+  if (!insert) return insert.error();
+  for (;;) {
+    auto row = rows.step();
+    if (!row) return row.error();
+    if (!*row) return {};
+    auto id = rows.integer(0);
+    if (!id) return id.error();
+    auto word = rows.optional_text(1);
+    if (!word) return word.error();
+    auto meaning = rows.optional_text(2);
+    if (!meaning) return meaning.error();
+
+    if (auto removed = run_again(*remove, *id); !removed) return removed;
+    if (!word->has_value()) continue;
+    auto added =
+        run_again(*insert, *id, index_text(**word), index_text(meaning->value_or(std::string())));
+    if (!added) return added;
+  }
+}
+
+Result<void> build(Connection& connection) {
+  for (const char* sql : drop_parts) {
+    if (auto dropped = run_sql(connection, sql); !dropped) return dropped;
+  }
+  for (const char* sql : create_parts) {
+    if (auto created = run_sql(connection, sql); !created) return created;
+  }
+  auto rows = Statement::prepare(connection, "SELECT id, word, meaning FROM words");
+  if (!rows) return rows.error();
+  return reindex_rows(connection, *rows);
+}
+
+Result<void> catch_up(Connection& connection) {
+  auto rows = Statement::prepare(connection,
+                                 "SELECT p.id, w.word, w.meaning FROM word_search_pending AS p "
+                                 "LEFT JOIN words AS w ON w.id = p.id");
+  if (!rows) return rows.error();
+  if (auto reindexed = reindex_rows(connection, *rows); !reindexed) return reindexed;
+  return run_sql(connection, "DELETE FROM word_search_pending");
+}
+
+}  // namespace
+
+Result<void> bring_index_up_to_date(Connection& connection) {
+  auto parts = single_integer(connection, count_parts_sql);
+  if (!parts) return parts.error();
+  const bool complete = *parts == part_count;
+  if (complete) {
+    // Most searches find nothing waiting and need no write transaction at all.
+    auto waiting = single_integer(connection, "SELECT EXISTS (SELECT 1 FROM word_search_pending)");
+    if (!waiting) return waiting.error();
+    if (*waiting == 0) return {};
+  }
+  auto transaction = db::Transaction::begin(connection);
+  if (!transaction) return transaction.error();
+  auto updated = complete ? catch_up(connection) : build(connection);
+  if (!updated) return updated;
+  return transaction->commit();
+}
+
+}  // namespace lumaquill::search

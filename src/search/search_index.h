@@ -1,0 +1,26 @@
+#pragma once
+
+#include "db/db_state.h"
+#include "result.h"
+
+namespace lumaquill::search {
+
+// The full-text index of the words, kept in the same file as them:
+// - `word_search`, an FTS5 table whose rowid is the word's id and whose columns hold the word
+//   and its meaning as folded tokens (see search_text.h);
+// - `word_search_pending`, the ids of words added, changed or deleted since the index last
+//   caught up, written by three triggers on `words`.
+// The triggers use plain SQL only, so any program that writes the file keeps the list right; the
+// folding, which needs Unicode tables, happens here, when the index is next read.
+//
+// The index is made by the first search, not at start: a file whose user never searches keeps
+// exactly the tables it always had, and an older file or a restored backup without the index
+// gets it the first time it is searched.
+
+// Makes the index answer for the words as they are now: builds it (again) when any of its parts
+// is missing, else folds the words waiting in `word_search_pending`. Both in one transaction, so
+// a failure leaves the file as it was. The caller holds the DbState lock. Fails with SQLite's
+// message.
+Result<void> bring_index_up_to_date(db::Connection& connection);
+
+}  // namespace lumaquill::search

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumaquill::search {
+
+// How text is compared when searching: pure functions, no database, the same for the index and
+// the query so that both sides always agree.
+//
+// Folding: Unicode case folding, then canonical decomposition, then every combining mark of
+// category Mn is dropped and the rest recomposed ("Café" and "CAFE" both fold to "cafe", "שָׁלוֹם"
+// to "שלום"). Invalid UTF-8 becomes U+FFFD.
+//
+// Tokens, from the folded text: runs of letters, digits and the remaining marks. White space,
+// punctuation, control and format characters (zero-width joiners, direction marks) separate
+// them. A character of a script written without spaces (Han, Hiragana, Katakana, Thai, Lao,
+// Khmer, Myanmar, Yi) and every non-ASCII symbol (emoji) is a token of its own, so that a phrase
+// of such tokens matches any run of them inside a longer text ("語" finds "日本語").
+
+// The folded tokens of `text`.
+std::vector<std::string> tokens(std::string_view text);
+
+// The folded tokens of `text` separated by single spaces: what the index stores.
+std::string index_text(std::string_view text);
+
+// The query's words (split at white space), each as the phrase of its tokens; words without any
+// token (only punctuation such as `"`, `*` or `(`) are left out.
+std::vector<std::vector<std::string>> query_phrases(std::string_view query);
+
+}  // namespace lumaquill::search

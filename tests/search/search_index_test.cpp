@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "backup/database_copy.h"
+#include "command_fixture.h"
+
+namespace lumaquill {
+namespace {
+
+using Json = nlohmann::json;
+using Rows = std::vector<std::vector<std::string>>;
+using Words = std::vector<std::string>;
+
+constexpr const char* index_parts_sql =
+    "SELECT type, name FROM sqlite_schema WHERE name LIKE 'word_search%' AND type != 'table' "
+    "OR name IN ('word_search', 'word_search_pending') ORDER BY type, name";
+
+const Rows all_index_parts = {{"table", "word_search"},
+                              {"table", "word_search_pending"},
+                              {"trigger", "word_search_delete"},
+                              {"trigger", "word_search_insert"},
+                              {"trigger", "word_search_update"}};
+
+class SearchIndex : public testing::CommandFixture {
+ protected:
+  void add(const std::string& word, const std::string& meaning, const std::string& topic) {
+    ok("add_word", Json{{"word", word}, {"meaning", meaning}, {"topic", topic}}.dump());
+  }
+
+  Words found(const std::string& query) {
+    Words words;
+    const std::string answer = ok("search_words", Json{{"query", query}, {"limit", 500}}.dump());
+    if (answer.empty()) return words;
+    for (const auto& record : Json::parse(answer)) words.push_back(record.at("word"));
+    return words;
+  }
+
+  std::int64_t id_of(const std::string& word) {
+    const auto found_rows = rows("SELECT id FROM words WHERE word = '" + word + "'");
+    return found_rows.empty() ? -1 : std::stoll(found_rows[0][0]);
+  }
+
+  void restore(const std::filesystem::path& backup_file) {
+    auto guard = db_->lock();
+    ASSERT_TRUE(backup::restore_into(**guard, backup_file));
+  }
+
+  void sql(const std::string& statement) {
+    auto guard = db_->lock();
+    testing::execute_sql(**guard, statement);
+  }
+};
+
+TEST_F(SearchIndex, TheFileGainsNothingUntilTheFirstSearch) {
+  add("chat", "cat", "animals");
+  EXPECT_EQ(rows(index_parts_sql), Rows{});
+  EXPECT_EQ(found("chat"), Words{"chat"});
+  EXPECT_EQ(rows(index_parts_sql), all_index_parts);
+}
+
+TEST_F(SearchIndex, StaysInStepThroughAddUpdateDeleteAndImport) {
+  add("chien", "dog", "animals");
+  add("chat", "cat", "animals");
+  EXPECT_EQ(found("ch"), (Words{"chien", "chat"}));
+
+  add("cheval", "horse", "animals");
+  ok("update_word", Json{{"id", id_of("chat")}, {"word", "Katze"}, {"meaning", "cat"}}.dump());
+  ok("delete_word", Json{{"id", id_of("chien")}}.dump());
+  EXPECT_EQ(found("ch"), Words{"cheval"});
+  EXPECT_EQ(found("katze"), Words{"Katze"});
+  EXPECT_EQ(found("dog"), Words{});
+
+  const Json imported = {{{"word", "chèvre"}, {"meaning", "goat"}, {"topic", "farm"}},
+                         {{"word", "poule"}, {"meaning", "chicken"}, {"topic", "farm"}}};
+  ok("import_words", Json{{"rows", imported}}.dump());
+  EXPECT_EQ(found("CH"), (Words{"cheval", "chèvre", "poule"}));
+  EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"0"}});
+}
+
+TEST_F(SearchIndex, FollowsWritesOfOtherProgramsAndRebuildsWhenAPartIsMissing) {
+  add("chat", "cat", "animals");
+  EXPECT_EQ(found("chat"), Words{"chat"});
+  // Plain SQL, as the sqlite3 shell would write it: no function of the application is needed.
+  sql("UPDATE words SET word = 'gato', id = 100 WHERE word = 'chat'");
+  sql("INSERT INTO words (word, meaning, topic) VALUES ('perro', 'dog', 'animals')");
+  EXPECT_EQ(found("chat"), Words{});
+  EXPECT_EQ(found("gato"), Words{"gato"});
+  EXPECT_EQ(found("dog"), Words{"perro"});
+
+  sql("DROP TRIGGER word_search_insert");
+  sql("INSERT INTO words (word, meaning, topic) VALUES ('pájaro', 'bird', 'animals')");
+  EXPECT_EQ(found("pajaro"), Words{"pájaro"});
+  EXPECT_EQ(rows(index_parts_sql), all_index_parts);
+}
+
+TEST_F(SearchIndex, AnOlderFileIsIndexedAtItsFirstSearch) {
+  // Words written before the index existed, as an older version left them.
+  sql("INSERT INTO words (word, meaning, topic) VALUES ('Éclair', 'lightning', 'weather'), "
+      "('orage', 'storm', 'weather')");
+  EXPECT_EQ(found("eclair"), Words{"Éclair"});
+  EXPECT_EQ(found("storm"), Words{"orage"});
+}
+
+TEST_F(SearchIndex, ARestoredBackupIsSearchedAsItIs) {
+  // One backup from before the index existed, one made after a search.
+  testing::TestDatabase old_store;
+  {
+    auto old = old_store.start();
+    testing::execute_sql(old,
+                         "INSERT INTO words (word, meaning, topic) VALUES ('alt', 'old', 't')");
+  }
+  add("neu", "new", "t");
+  EXPECT_EQ(found("neu"), Words{"neu"});
+  const auto indexed_backup = store_.file().parent_path() / "indexed.db";
+  ASSERT_TRUE(backup::copy_live_database(*db_, indexed_backup));
+  add("neuer", "newer", "t");
+  EXPECT_EQ(found("neu"), (Words{"neu", "neuer"}));
+
+  restore(old_store.file());
+  EXPECT_EQ(found("alt"), Words{"alt"});
+  EXPECT_EQ(found("neu"), Words{});
+
+  restore(indexed_backup);
+  EXPECT_EQ(found("neu"), Words{"neu"});
+  EXPECT_EQ(found("alt"), Words{});
+}
+
+}  // namespace
+}  // namespace lumaquill

@@ -1,0 +1,135 @@
+import { screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { describe, expect, it } from 'vitest';
+import type { Word } from '../lib/bridge';
+import { renderApp } from '../test/renderApp';
+
+const word = (id: number, text: string, meaning: string, topic: string): Word => ({
+  id,
+  word: text,
+  meaning,
+  topic,
+  times_shown: 0,
+  last_shown: null,
+  created_at: '2026-01-01 10:00:00',
+});
+
+const cafe = word(1, 'Café', 'a small restaurant', 'french');
+const cafetiere = word(2, 'cafetière', 'a coffee pot', 'kitchen');
+
+const pageHandlers = {
+  get_topics: () => [],
+  get_words: () => [],
+  get_settings: () => ({ interval_minutes: 60, is_active: false }),
+};
+
+const searchField = () => screen.getByRole('combobox', { name: 'Search all words' });
+
+describe('WordSearch', () => {
+  it.each([
+    { path: '/', key: '/' },
+    { path: '/settings', key: '{Control>}k{/Control}' },
+    { path: '/wordbook/3', key: '{Control>}K{/Control}' },
+  ])('is in the header of $path and $key puts the cursor in it', async ({ path, key }) => {
+    renderApp(path, pageHandlers);
+    const field = await screen.findByPlaceholderText('Search all words');
+    expect(screen.getByRole('navigation')).toContainElement(field);
+
+    await userEvent.keyboard(key);
+
+    expect(field).toHaveFocus();
+  });
+
+  it('leaves a slash typed into another field where it is', async () => {
+    renderApp('/', pageHandlers);
+    const wordField = await screen.findByRole('textbox', { name: 'Word' });
+    await userEvent.type(wordField, 'and/or');
+    expect(wordField).toHaveValue('and/or');
+    expect(searchField()).not.toHaveFocus();
+  });
+
+  it('asks once the typing pauses and shows each word with its topic and the matching part marked', async () => {
+    const { core } = renderApp('/', { ...pageHandlers, search_words: () => [cafe, cafetiere] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'CAFE');
+
+    const options = await screen.findAllByRole('option');
+    expect(core.callsOf('search_words').map((call) => call.args)).toEqual([{ query: 'CAFE', limit: null }]);
+    expect(options.map((option) => option.textContent)).toEqual([
+      'Caféfrencha small restaurant',
+      'cafetièrekitchena coffee pot',
+    ]);
+    expect(within(options[0]!).getByText('Café').tagName).toBe('MARK');
+    expect(within(options[1]!).getByText('cafe').tagName).toBe('MARK');
+    expect(within(options[1]!).getByText('kitchen')).toBeInTheDocument();
+  });
+
+  it.each([
+    { how: 'Enter', open: async () => userEvent.keyboard('{Enter}'), chosen: cafe },
+    { how: 'arrow keys and Enter', open: async () => userEvent.keyboard('{ArrowDown}{Enter}'), chosen: cafetiere },
+    { how: 'a click', open: async () => userEvent.click(screen.getAllByRole('option')[1]!), chosen: cafetiere },
+  ])('opens the edit dialog of the word chosen with $how and searches again after a save', async ({ open, chosen }) => {
+    const { core } = renderApp('/', { ...pageHandlers, search_words: () => [cafe, cafetiere], update_word: () => null });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findAllByRole('option');
+
+    await open();
+
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+    expect(within(dialog).getByRole('textbox', { name: 'Word' })).toHaveValue(chosen.word);
+    expect(within(dialog).getByRole('textbox', { name: 'Meaning' })).toHaveValue(chosen.meaning);
+
+    await userEvent.type(within(dialog).getByRole('textbox', { name: 'Meaning' }), '!');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
+
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(core.callsOf('update_word').map((call) => call.args)).toEqual([
+      { id: chosen.id, word: chosen.word, meaning: `${chosen.meaning}!` },
+    ]);
+    await expect.poll(() => core.callsOf('search_words').length).toBe(2);
+  });
+
+  it('says so when no word matches', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), ' xyz ');
+
+    expect(await screen.findByText('No word matches "xyz"')).toBeInTheDocument();
+    expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
+  });
+
+  it('clears with Esc and gives the focus back to where it was', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    const wordField = await screen.findByRole('textbox', { name: 'Word' });
+    await userEvent.click(wordField);
+    await userEvent.keyboard('{Control>}k{/Control}');
+    await userEvent.keyboard('caf');
+    await screen.findByRole('option');
+
+    await userEvent.keyboard('{Escape}');
+
+    expect(searchField()).toHaveValue('');
+    expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
+    expect(wordField).toHaveFocus();
+    expect(wordField).toHaveValue('');
+  });
+
+  it('shows only the answer to what the field holds now', async () => {
+    let answer: (words: Word[]) => void = () => undefined;
+    const { core } = renderApp('/', {
+      ...pageHandlers,
+      search_words: (args) =>
+        args?.query === 'old' ? new Promise<Word[]>((resolve) => (answer = resolve)) : [cafetiere],
+    });
+    const field = await screen.findByPlaceholderText('Search all words');
+    await userEvent.type(field, 'old');
+    await expect.poll(() => core.callsOf('search_words').length).toBe(1);
+    await userEvent.clear(field);
+    await userEvent.type(field, 'new');
+    await screen.findByRole('option', { name: /cafetière/ });
+
+    answer([cafe]);
+
+    await expect.poll(() => screen.getAllByRole('option').map((option) => option.textContent)).toEqual([
+      'cafetièrekitchena coffee pot',
+    ]);
+  });
+});
