@@ -16,6 +16,7 @@
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
+#include "dictionary/dictionary_commands.h"
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
 #include "transfer/transfer_commands.h"
@@ -146,6 +147,7 @@ const std::array command_tables = {
     reminders::reminder_commands(),
     transfer::transfer_commands(),
     autostart::autostart_commands(),
+    dictionary::dictionary_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {
