@@ -4,8 +4,9 @@ import { installFakeBridge, type Handler } from './fakeBridge';
 
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
- * in, no update is pending, no recovery happened, there are no backups and the
- * reminder options are the defaults unless the handlers say otherwise.
+ * in, no update is pending, no recovery happened, there are no backups, no word
+ * waits to be added, and the reminder and look-up options are the defaults unless
+ * the handlers say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -16,6 +17,8 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
     update_reminder_options: () => null,
     get_autostart: () => ({ enabled: false }),
+    take_add_word_request: () => null,
+    get_lookup_options: () => ({ server: 'localhost:2628', database: '*' }),
     ...handlers,
   });
   window.history.pushState({}, '', path);
