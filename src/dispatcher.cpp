@@ -17,6 +17,7 @@
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
 #include "dictionary/dictionary_commands.h"
+#include "quick_add/quick_add_commands.h"
 #include "reminders/reminder_commands.h"
 #include "scheduler/notification_scheduler.h"
 #include "transfer/transfer_commands.h"
@@ -148,6 +149,7 @@ const std::array command_tables = {
     transfer::transfer_commands(),
     autostart::autostart_commands(),
     dictionary::dictionary_commands(),
+    quick_add::quick_add_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

@@ -13,8 +13,10 @@
 #include "dispatcher.h"
 #include "launch_options.h"
 #include "managed_state.h"
+#include "quick_add/add_word_request.h"
 #include "setup.h"
 #include "shell/app_origin.h"
+#include "shell/desktop_selection.h"
 #include "shell/engine_output.h"
 #include "shell/qt_app_handle.h"
 #include "shell/quit_on_signals.h"
@@ -63,6 +65,16 @@ std::shared_ptr<autostart::AutostartEntry> autostart_entry() {
   std::_Exit(status);
 }
 
+// Leaves the word for the page (which takes it when it loads, or now on the event) and shows the
+// window; the page moves to the words page itself.
+void request_add_word(AppHandle& app, quick_add::AddWordRequests& requests,
+                      const LaunchOptions::AddWord& request) {
+  const QString text = request.text ? *request.text : shell::selected_or_copied_text();
+  requests.put(quick_add::requested_word(text.toStdString()));
+  app.emit_event("add-word-requested", "null");
+  tray::show_main_window(app);
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -95,15 +107,24 @@ int run(int argc, char* argv[]) {
     return dispatch(name, args_json, *state, *app, respond);
   });
   state->manage(autostart_entry());
-  // A later start shows the window, unless it is a background start (a login while one runs).
+  const auto add_word_requests = std::make_shared<quick_add::AddWordRequests>();
+  state->manage(add_word_requests);
+  // A later start shows the window, unless it is a background start (a login while one runs);
+  // one with --add-word shows it with the word to add.
   QObject::connect(instance.get(), &shell::SingleInstance::another_instance_started, instance.get(),
-                   [app = handle.get()](const QStringList& arguments) {
-                     if (!launch_options(arguments).background) tray::show_main_window(*app);
+                   [app = handle.get(), add_word_requests](const QStringList& arguments) {
+                     const auto later = launch_options(arguments);
+                     if (later.add_word) {
+                       request_add_word(*app, *add_word_requests, *later.add_word);
+                     } else if (!later.background) {
+                       tray::show_main_window(*app);
+                     }
                    });
   // Ctrl+C and a logout end the process as Quit does.
   const shell::QuitOnSignals quit_on_signals([app = handle.get()] { app->exit(0); });
 
-  handle->open_main_window(!options.background);
+  handle->open_main_window(!options.background || options.add_word.has_value());
+  if (options.add_word) request_add_word(*handle, *add_word_requests, *options.add_word);
   if (auto ready = setup(handle, *state, application_data_dir()); !ready) {
     std::fprintf(stderr, "error while running LumaQuill setup: %s\n",
                  ready.error().message.c_str());
