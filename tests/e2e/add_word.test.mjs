@@ -77,3 +77,19 @@ describe('adding a word from anywhere', { timeout: 240_000 }, () => {
     await waitForWordToAdd(page, 'quixotic');
   });
 });
+
+describe('adding a word while LumaQuill runs in the tray without a page', { timeout: 180_000 }, () => {
+  let world;
+  after(() => world?.close());
+
+  test('the page made for the shown window takes the word when it loads', async () => {
+    world = await createWorld({ keyring: false, accountServer: false });
+    const app = await world.launch({ args: ['--background'], page: false });
+    assert.deepEqual(await app.pageUrls(), []);
+
+    const later = world.startApp({ args: ['--add-word', 'lucid'] });
+    assert.equal((await later.waitForExit(30_000)).code, 0, later.output());
+    await app.attachMainPage();
+    await waitForWordToAdd(app.page, 'lucid');
+  });
+});

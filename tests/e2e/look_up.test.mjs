@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { startDictd } from './support/dictd.mjs';
-import { byRole, click, fill, saveScreenshot, waitForText } from './support/ui.mjs';
+import { byRole, click, fill, saveScreenshot, waitForNoText, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 const fieldValue = (page, name) => page.$eval(byRole('textbox', name), (input) => input.value);
@@ -53,6 +53,7 @@ describe('looking up a meaning', { timeout: 180_000 }, () => {
     await click(page, 'button', 'Look up');
     await waitForText(page, 'Choose a meaning for "serendipity":');
     await waitForText(page, 'first sense');
+    await waitForNoText(page, 'Dictionary settings saved');
     await saveScreenshot(app, 'look-up');
 
     await click(page, 'button', 'first sense the faculty of making fortunate discoveries by accident');

@@ -72,7 +72,7 @@ export function MeaningField({ word, value, onChange, placeholder, required, foc
         <div
           role="region"
           aria-label="Definitions"
-          className="absolute right-0 left-0 z-20 mt-1 max-h-96 min-w-80 overflow-y-auto rounded-box border border-base-300 bg-base-100 p-2 shadow-lg"
+          className="absolute left-0 z-20 mt-1 max-h-96 w-md max-w-[calc(100vw-2rem)] overflow-y-auto rounded-box border border-base-300 bg-base-100 p-2 shadow-lg"
           onKeyDown={(event) => {
             if (event.key === 'Escape') {
               setLookUp({ state: 'closed' });
