@@ -11,6 +11,7 @@
 #include "build_config.h"
 #include "commands/database_queue.h"
 #include "db/db_state.h"
+#include "dictionary/dict_client.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
@@ -53,6 +54,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   if (!database) return database.error();
   state.manage(*database);
   state.manage(std::make_shared<reminders::ReminderDisplay>(app));
+  state.manage(std::make_shared<dictionary::Limits>());
   auto database_queue = commands::DatabaseQueue::start();
   if (!database_queue) return database_queue.error();
   state.manage(*database_queue);

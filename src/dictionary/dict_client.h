@@ -18,7 +18,8 @@ struct ServerAddress {
   std::string text;  // as the user wrote it, "host:port", for messages
 };
 
-// How long a conversation may take; tests shorten them.
+// How long a conversation may take. Start-up registers the defaults as shared state, which the
+// look-up commands read (and fail without); tests register shorter ones.
 struct Limits {
   std::chrono::milliseconds connect{2000};
   std::chrono::milliseconds answer{5000};  // from the connection to the whole answer

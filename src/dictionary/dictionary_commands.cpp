@@ -70,8 +70,9 @@ Answer update_lookup_options(const Call& call) {
 
 Answer lookup_word(const Call& call) {
   auto db = call.shared<db::DbState>();
+  auto limits = call.shared<Limits>();
   auto word = call.args.text("word");
-  if (auto error = first_error(db, word)) return *error;
+  if (auto error = first_error(db, limits, word)) return *error;
   const auto trimmed = db::trim_white_space(*word);
   if (trimmed.empty()) return nlohmann::ordered_json::array();
 
@@ -80,13 +81,14 @@ Answer lookup_word(const Call& call) {
   if (!options) return options.error();
   const auto server = parse_server(options->server);
   if (!server) return Error{"stored look-up options are not valid"};
-  return answered(define_word(*server, options->database, trimmed));
+  return answered(define_word(*server, options->database, trimmed, **limits));
 }
 
 Answer list_dictionaries(const Call& call) {
+  auto limits = call.shared<Limits>();
   auto server = server_argument(call.args);
-  if (auto error = first_error(server)) return *error;
-  auto databases = show_databases(*server);
+  if (auto error = first_error(limits, server)) return *error;
+  auto databases = show_databases(*server, **limits);
   if (!databases) return databases.error();
   auto list = nlohmann::ordered_json::array();
   for (const auto& database : *databases) {

@@ -22,6 +22,7 @@ class DictionaryCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    state_.manage(limits_);
     testing::manage_database_queue(state_);
   }
 
@@ -47,6 +48,8 @@ class DictionaryCommands : public ::testing::Test {
   testing::TestDatabase store_;
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<testing::FakeAppHandle> app_ = std::make_shared<testing::FakeAppHandle>();
+  std::shared_ptr<Limits> limits_ = std::make_shared<Limits>(
+      Limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
   ManagedState state_;
 };
 
@@ -118,6 +121,8 @@ TEST_F(DictionaryCommands, NoServerIsACleanErrorForBothCommands) {
 
 // While the server keeps the look-up waiting, database commands still get the lock.
 TEST_F(DictionaryCommands, WaitingForTheServerDoesNotHoldTheDatabase) {
+  // The look-up must still be waiting when the database is asked, however slow the machine.
+  limits_->answer = std::chrono::minutes(1);
   std::promise<void> connected;
   std::promise<void> release;
   auto released = release.get_future().share();
