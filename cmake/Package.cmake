@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # A session bus carries the tray item and the notifications; the keyring keeps the sign-in.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "default-dbus-session-bus | dbus-session-bus, gnome-keyring | org.freedesktop.secrets, notification-daemon | notify-osd | dunst | xfce4-notifyd")
+# "Look up" asks a DICT server for meanings; Debian's and its English dictionary serve it locally.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dictd, dict-wn")
 # CPack writes the summary as the synopsis and indents the text below it, an empty line as " .".
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vocabulary reminders in the tray")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[LumaQuill keeps your personal vocabulary list: each word with its meaning

@@ -29,6 +29,9 @@ test_packages=(
   # clang with libFuzzer and the sanitizer runtimes, for the sanitizer and fuzzing build of the
   # tests (scripts/sanitizer-build.sh, scripts/fuzz.sh)
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  # a real dictionary server and the tool that builds its test dictionary; xclip sets the
+  # desktop's selection and clipboard for the add-a-word tests
+  dictd dictfmt xclip
 )
 package_packages=(dpkg-dev file lintian)
 npm_dirs=(ui)

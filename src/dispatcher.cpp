@@ -16,7 +16,9 @@
 #include "commands/settings.h"
 #include "commands/vocabulary.h"
 #include "db/db_state.h"
+#include "dictionary/dictionary_commands.h"
 #include "memory/memory_commands.h"
+#include "quick_add/quick_add_commands.h"
 #include "reminders/reminder_commands.h"
 #include "review/review_commands.h"
 #include "scheduler/notification_scheduler.h"
@@ -156,6 +158,8 @@ const std::array command_tables = {
     review::review_commands(),
     word_pages::word_page_commands(),
     search::search_commands(),
+    dictionary::dictionary_commands(),
+    quick_add::quick_add_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

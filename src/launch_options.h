@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace lumaquill {
 
@@ -11,6 +13,13 @@ struct LaunchOptions {
   bool background = false;
   // --verbose: keep the web engine's own diagnostics on the terminal.
   bool verbose = false;
+  // --add-word [TEXT]: show the words page with TEXT as the word to add. The argument after the
+  // flag is TEXT unless it starts with "--"; without TEXT (nullopt) the desktop's selected or
+  // copied text is used.
+  struct AddWord {
+    std::optional<QString> text;
+  };
+  std::optional<AddWord> add_word;
 };
 
 // `arguments` as QCoreApplication::arguments() gives them: the program first.

@@ -13,8 +13,10 @@
 #include "dispatcher.h"
 #include "launch_options.h"
 #include "managed_state.h"
+#include "quick_add/add_word_request.h"
 #include "setup.h"
 #include "shell/app_origin.h"
+#include "shell/desktop_selection.h"
 #include "shell/engine_output.h"
 #include "shell/engine_preflight.h"
 #include "shell/qt_app_handle.h"
@@ -68,6 +70,16 @@ void report_setup_failure(const Error& error) {
   std::fprintf(stderr, "error while running LumaQuill setup: %s\n", error.message.c_str());
 }
 
+// Leaves the word for the page (which takes it when it loads, or now on the event) and shows the
+// window; the page moves to the words page itself.
+void request_add_word(AppHandle& app, quick_add::AddWordRequests& requests,
+                      const LaunchOptions::AddWord& request) {
+  const QString text = request.text ? *request.text : shell::selected_or_copied_text();
+  requests.put(quick_add::requested_word(text.toStdString()));
+  app.emit_event("add-word-requested", "null");
+  tray::show_main_window(app);
+}
+
 }  // namespace
 
 int run(int argc, char* argv[]) {
@@ -110,15 +122,24 @@ int run(int argc, char* argv[]) {
     return dispatch(name, args_json, *state, *app, respond);
   });
   state->manage(autostart_entry());
-  // A later start shows the window, unless it is a background start (a login while one runs).
+  const auto add_word_requests = std::make_shared<quick_add::AddWordRequests>();
+  state->manage(add_word_requests);
+  // A later start shows the window, unless it is a background start (a login while one runs);
+  // one with --add-word shows it with the word to add.
   QObject::connect(instance.get(), &shell::SingleInstance::another_instance_started, instance.get(),
-                   [app = handle.get()](const QStringList& arguments) {
-                     if (!launch_options(arguments).background) tray::show_main_window(*app);
+                   [app = handle.get(), add_word_requests](const QStringList& arguments) {
+                     const auto later = launch_options(arguments);
+                     if (later.add_word) {
+                       request_add_word(*app, *add_word_requests, *later.add_word);
+                     } else if (!later.background) {
+                       tray::show_main_window(*app);
+                     }
                    });
   // Ctrl+C and a logout end the process as Quit does.
   const shell::QuitOnSignals quit_on_signals([app = handle.get()] { app->exit(0); });
 
-  handle->open_main_window(!options.background);
+  handle->open_main_window(!options.background || options.add_word.has_value());
+  if (options.add_word) request_add_word(*handle, *add_word_requests, *options.add_word);
   // The database opens while the event loop runs the window; when it cannot, start-up stops as
   // when any other step fails, its window closed by the loop's end.
   auto database_failed = [app = handle.get()](const Error& error) {

@@ -11,6 +11,7 @@
 #include "build_config.h"
 #include "commands/database_queue.h"
 #include "db/db_state.h"
+#include "dictionary/dict_client.h"
 #include "reminders/options_changed.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
@@ -81,6 +82,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   open_on_queue(**database_queue, database, recovery, data_dir, std::move(database_failed));
   state.manage(database);
   state.manage(std::make_shared<reminders::ReminderDisplay>(app, database));
+  state.manage(std::make_shared<dictionary::Limits>());
   state.manage(*database_queue);
 
   auto user_state = std::make_shared<user::UserState>();

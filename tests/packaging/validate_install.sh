@@ -42,6 +42,10 @@ for size in 32 128 256; do
 done
 
 desktop-file-validate "$share/applications/$app_id.desktop" || fail "desktop-file-validate"
+# A launcher's menu offers adding a word (the entry's only action).
+grep -qx 'Actions=add-word;' "$share/applications/$app_id.desktop" &&
+  grep -qx 'Exec=lumaquill --add-word' "$share/applications/$app_id.desktop" ||
+  fail "the desktop entry has no \"Add a Word\" action"
 # Without --no-net the validator would fetch the screenshots and the home page.
 appstreamcli validate --no-net --pedantic "$share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 

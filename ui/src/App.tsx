@@ -1,6 +1,7 @@
 import { lazy, Suspense } from 'react';
 import { BrowserRouter, Route, Routes } from 'react-router';
 import { ToastContainer } from 'react-toastify/unstyled';
+import { AddWordRequestWatcher } from './components/AddWordRequestWatcher';
 import { RecoveryWatcher } from './components/RecoveryWatcher';
 import { UpdateWatcher } from './components/UpdateWatcher';
 import { AppProvider } from './context/AppProvider';
@@ -18,6 +19,7 @@ export function App() {
   return (
     <AppProvider>
       <BrowserRouter>
+        <AddWordRequestWatcher />
         <Routes>
           <Route element={<AppLayout />}>
             <Route path="/" element={<WordsPage />} />

@@ -3,6 +3,7 @@ import { toast } from 'react-toastify/unstyled';
 import { updateWord, type Word } from '../lib/bridge';
 import { usePageDraft } from '../lib/usePageDraft';
 import { Button } from './Button';
+import { MeaningField } from './MeaningField';
 import { Modal } from './Modal';
 import { TextInput } from './TextInput';
 
@@ -54,7 +55,7 @@ export function EditWordDialog({ word, onClose, onSaved }: EditWordDialogProps) 
     >
       <div className="flex flex-col gap-4">
         <TextInput label="Word" value={wordText} onChange={(event) => setWordText(event.target.value)} />
-        <TextInput label="Meaning" value={meaningText} onChange={(event) => setMeaningText(event.target.value)} />
+        <MeaningField word={wordText} value={meaningText} onChange={setMeaningText} />
       </div>
     </Modal>
   );

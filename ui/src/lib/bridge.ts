@@ -266,3 +266,41 @@ export const getWordsPage = (params: GetWordsPageParams): Promise<WordsPage> => 
 /** The words that hold every word of `query`, best first; `limit` 1 to 500, null for 50. */
 export const searchWords = (query: string, limit: number | null = null): Promise<Word[]> =>
   invoke('search_words', { query, limit });
+
+// Looking up a meaning in the dictionaries of a DICT server.
+export interface Definition {
+  dictionary: string;
+  title: string;
+  definition: string;
+}
+
+export interface Dictionary {
+  dictionary: string;
+  title: string;
+}
+
+export interface LookupOptions {
+  server: string;
+  database: string;
+}
+
+/** At most 20 definitions, in the server's order; [] when no dictionary knows the word. */
+export const lookupWord = (word: string): Promise<Definition[]> => invoke('lookup_word', { word });
+
+export const getLookupOptions = (): Promise<LookupOptions> => invoke('get_lookup_options');
+
+export const updateLookupOptions = (options: LookupOptions): Promise<void> =>
+  invoke('update_lookup_options', { server: options.server, database: options.database });
+
+/** The dictionaries of `server` ("host:port"), saved or not. */
+export const listDictionaries = (server: string): Promise<Dictionary[]> => invoke('list_dictionaries', { server });
+// Adding a word from anywhere on the desktop (`lumaquill --add-word`).
+export interface AddWordRequest {
+  word: string;
+}
+
+/** The request not yet taken, or null; each request is handed out once. */
+export const takeAddWordRequest = (): Promise<AddWordRequest | null> => invoke('take_add_word_request');
+
+export const onAddWordRequested = (handler: () => void): Promise<Unlisten> =>
+  window.lumaquill.listen('add-word-requested', () => handler());

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type SubmitEvent } from 'react';
 import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { BackupSection } from '../components/BackupSection';
+import { DictionarySection } from '../components/DictionarySection';
 import { Button, buttonClassName } from '../components/Button';
 import { StartAtLoginSection } from '../components/StartAtLoginSection';
 import { TextInput } from '../components/TextInput';
@@ -124,6 +125,7 @@ export function SettingsPage() {
 
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
       <StartAtLoginSection />
+      <DictionarySection />
 
       <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
     </div>

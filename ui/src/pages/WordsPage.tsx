@@ -5,6 +5,8 @@ import { Button } from '../components/Button';
 import { ShowWordNowButton } from '../components/ShowWordNowButton';
 import { ExportWordsButton } from '../components/ExportWordsButton';
 import { ImportWordsButton } from '../components/ImportWordsButton';
+import { IncomingWord } from '../components/IncomingWord';
+import { MeaningField } from '../components/MeaningField';
 import { TextInput } from '../components/TextInput';
 import { TopicCounts } from '../components/TopicCounts';
 import { Toggle } from '../components/Toggle';
@@ -22,6 +24,7 @@ export function WordsPage() {
   const [topics, setTopics] = useState<Topic[] | null>(null);
   const [topicCounts, setTopicCounts] = useState<Map<number, TopicStats>>(new Map());
   const [adding, setAdding] = useState(false);
+  const [meaningFocus, setMeaningFocus] = useState(0);
 
   const loadTopics = useCallback(() => {
     getTopics().then(setTopics, (error: unknown) => console.error('Failed to fetch topics:', error));
@@ -71,6 +74,14 @@ export function WordsPage() {
       <section className="card bg-base-200 shadow-sm">
         <div className="card-body">
           <h2 className="card-title text-lg font-semibold">Add a Word</h2>
+          <IncomingWord
+            current={word}
+            onAccept={(incoming) => {
+              setWord(incoming);
+              setMeaningFocus((count) => count + 1);
+            }}
+            onKeep={() => setMeaningFocus((count) => count + 1)}
+          />
           <form className="flex flex-col gap-4" onSubmit={(event) => void handleSubmit(event)}>
             <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
               <TextInput
@@ -80,12 +91,13 @@ export function WordsPage() {
                 value={word}
                 onChange={(event) => setWord(event.target.value)}
               />
-              <TextInput
-                label="Meaning"
+              <MeaningField
+                word={word}
                 placeholder="e.g. bonjour"
                 required
                 value={meaning}
-                onChange={(event) => setMeaning(event.target.value)}
+                onChange={setMeaning}
+                focusSignal={meaningFocus}
               />
               <TextInput
                 label="Topic"

@@ -21,9 +21,9 @@ export function emptyStats(days: number): Stats {
 
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
- * in, no update is pending, no recovery happened, there are no backups and the
- * reminder options are the defaults, nothing was graded and nothing is due unless the handlers
- * say otherwise.
+ * in, no update is pending, no recovery happened, there are no backups, no word
+ * waits to be added, the reminder and look-up options are the defaults, nothing was graded
+ * and nothing is due unless the handlers say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -37,6 +37,8 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_stats: (args) => emptyStats(Number(args?.days ?? 1)),
     get_review_queue: () => ({ word: null, due: 0, new: 0, next_due: null }),
     get_review_options: () => ({ new_words_per_session: 20 }),
+    take_add_word_request: () => null,
+    get_lookup_options: () => ({ server: 'localhost:2628', database: '*' }),
     ...handlers,
   });
   window.history.pushState({}, '', path);
