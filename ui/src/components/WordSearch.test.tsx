@@ -3,19 +3,10 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { Word } from '../lib/bridge';
 import { renderApp } from '../test/renderApp';
+import { wordRecord } from '../test/wordRecord';
 
-const word = (id: number, text: string, meaning: string, topic: string): Word => ({
-  id,
-  word: text,
-  meaning,
-  topic,
-  times_shown: 0,
-  last_shown: null,
-  created_at: '2026-01-01 10:00:00',
-});
-
-const cafe = word(1, 'Café', 'a small restaurant', 'french');
-const cafetiere = word(2, 'cafetière', 'a coffee pot', 'kitchen');
+const cafe = wordRecord(1, 'Café', 'a small restaurant', 'french');
+const cafetiere = wordRecord(2, 'cafetière', 'a coffee pot', 'kitchen');
 
 const pageHandlers = {
   get_topics: () => [],
