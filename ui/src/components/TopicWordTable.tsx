@@ -2,7 +2,9 @@ import { useCallback, useEffect, useState } from 'react';
 import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
 import { deleteWord, getWords, type SortDirection, type SortField, type Word } from '../lib/bridge';
+import { useCoreEvent } from '../lib/useCoreEvent';
 import { usePageDraft } from '../lib/usePageDraft';
+import { onWordEdited } from '../lib/wordEdits';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
@@ -65,6 +67,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
     // eslint-disable-next-line react-hooks/set-state-in-effect
     void fetchWords();
   }, [fetchWords]);
+  useCoreEvent(onWordEdited, () => void fetchWords());
 
   const handleSort = (field: SortField) => {
     if (field === sortField) {

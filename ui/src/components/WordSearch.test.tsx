@@ -79,6 +79,30 @@ describe('WordSearch', () => {
     await expect.poll(() => core.callsOf('search_words').length).toBe(2);
   });
 
+  it('has the topic page behind it show the edit', async () => {
+    const edited = { ...cafe, meaning: 'a small restaurant!' };
+    let stored = [cafe];
+    renderApp('/wordbook/3', {
+      ...pageHandlers,
+      get_topics: () => [{ id: 3, topic: 'french', is_active: false }],
+      get_words: () => stored,
+      search_words: () => stored,
+      update_word: () => {
+        stored = [edited];
+        return null;
+      },
+    });
+    await screen.findByRole('cell', { name: 'a small restaurant' });
+    await userEvent.type(searchField(), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+    await userEvent.type(within(dialog).getByRole('textbox', { name: 'Meaning' }), '!');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
+
+    expect(await screen.findByRole('cell', { name: 'a small restaurant!' })).toBeInTheDocument();
+  });
+
   it('says so when no word matches', async () => {
     renderApp('/', { ...pageHandlers, search_words: () => [] });
     await userEvent.type(await screen.findByPlaceholderText('Search all words'), ' xyz ');

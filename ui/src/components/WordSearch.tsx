@@ -1,6 +1,7 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { Search } from 'lucide-react';
 import { searchWords, type Word } from '../lib/bridge';
+import { announceWordEdited } from '../lib/wordEdits';
 import { EditWordDialog } from './EditWordDialog';
 import { MatchedText } from './MatchedText';
 
@@ -117,6 +118,7 @@ export function WordSearch() {
   const handleSaved = () => {
     setEditing(null);
     setRevision((count) => count + 1);
+    announceWordEdited();
   };
 
   return (
