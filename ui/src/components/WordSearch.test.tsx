@@ -39,6 +39,20 @@ describe('WordSearch', () => {
     expect(searchField()).not.toHaveFocus();
   });
 
+  it('leaves the keyboard to an open dialog', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const meaning = within(await screen.findByRole('dialog')).getByRole('textbox', { name: 'Meaning' });
+    await userEvent.click(meaning);
+
+    await userEvent.keyboard('{Control>}k{/Control}/');
+
+    expect(meaning).toHaveFocus();
+    expect(meaning).toHaveValue('a small restaurant/');
+  });
+
   it('asks once the typing pauses and shows each word with its topic and the matching part marked', async () => {
     const { core } = renderApp('/', { ...pageHandlers, search_words: () => [cafe, cafetiere] });
     await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'CAFE');
