@@ -66,17 +66,22 @@ Kind kind_of(char32_t code_point) {
   }
 }
 
-// Full case folding, which may lengthen the text (at most three code units for one).
+// Full case folding, which may lengthen the text ("ß" becomes "ss"): ICU's, since Qt's maps one
+// code unit to one. A first guess of the length, then the length ICU asks for.
 QString case_folded(const QString& text) {
-  std::u16string folded(static_cast<std::size_t>(text.size()) * 3, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t length =
-      u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
-                    reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()),
-                    U_FOLD_CASE_DEFAULT, &status);
-  // Only a buffer too small fails, and three units for one is enough by Unicode's own tables.
-  if (U_FAILURE(status)) return text.toCaseFolded();
-  return QString(reinterpret_cast<const QChar*>(folded.data()), length);
+  const auto* source = reinterpret_cast<const UChar*>(text.utf16());
+  const auto source_length = static_cast<int32_t>(text.size());
+  std::u16string folded(static_cast<std::size_t>(text.size()) + 16, u'\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), static_cast<int32_t>(folded.size()),
+                      source, source_length, U_FOLD_CASE_DEFAULT, &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR) {
+      return QString(reinterpret_cast<const QChar*>(folded.data()), length);
+    }
+    folded.resize(static_cast<std::size_t>(length));
+  }
 }
 
 std::u32string folded(std::string_view text) {

@@ -22,27 +22,32 @@ class TokenTable : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(TokenTable, FoldsAndSplits) { EXPECT_EQ(tokens(GetParam().text), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TokenTable,
-    ::testing::Values(
-        // Case folding beyond ASCII, including the forms that grow or change letters.
-        TokenCase{"ÊTRE Straße ΣΟΦΙΑΣ", {"etre", "strasse", "σοφιασ"}},
-        // Accents in precomposed and decomposed spelling fold the same.
-        TokenCase{"Caf\u00e9 Cafe\u0301", {"cafe", "cafe"}}, TokenCase{"İstanbul", {"istanbul"}},
-        TokenCase{"σοφία", {"σοφια"}},
-        // Hebrew points and Arabic vowel marks are combining marks; direction marks separate.
-        TokenCase{"\u200fשָׁלוֹם\u200f", {"שלום"}}, TokenCase{"مَرْحَبًا", {"مرحبا"}},
-        // Korean keeps its syllables: decomposition is undone after the marks are dropped.
-        TokenCase{"한국어", {"한국어"}},
-        // Scripts without spaces and emoji: one token per character.
-        TokenCase{"日本語を", {"日", "本", "語", "を"}}, TokenCase{"I❤NY 🍎", {"i", "❤", "ny", "🍎"}},
-        TokenCase{"👩\u200d💻", {"👩", "💻"}},
-        // Punctuation, the full-text syntax and ASCII symbols only separate.
-        TokenCase{R"(C++ "NEAR" (a* -b) x:y AND/OR)",
-                  {"c", "near", "a", "b", "x", "y", "and", "or"}},
-        TokenCase{"«bonjour» — ça va?", {"bonjour", "ca", "va"}}, TokenCase{"", {}},
-        // Bytes that are not UTF-8 become a replacement character, kept as a symbol.
-        TokenCase{"ab\xff", {"ab", "\uFFFD"}}));
+const TokenCase token_cases[] = {
+    // Case folding beyond ASCII, including the forms that grow or change letters.
+    {"ÊTRE Straße ΣΟΦΙΑΣ", {"etre", "strasse", "σοφιασ"}},
+    {"İstanbul", {"istanbul"}},
+    {"ẞẞẞẞẞẞẞẞẞẞßßßßßßßßßß", {"ssssssssssssssssssssssssssssssssssssssss"}},
+    // Accents in precomposed and decomposed spelling fold the same.
+    {"Caf\u00e9 Cafe\u0301", {"cafe", "cafe"}},
+    {"σοφία", {"σοφια"}},
+    // Hebrew points and Arabic vowel marks are combining marks; direction marks separate.
+    {"\u200fשָׁלוֹם\u200f", {"שלום"}},
+    {"مَرْحَبًا", {"مرحبا"}},
+    // Korean keeps its syllables: decomposition is undone after the marks are dropped.
+    {"한국어", {"한국어"}},
+    // Scripts without spaces and emoji: one token per character.
+    {"日本語を", {"日", "本", "語", "を"}},
+    {"I❤NY 🍎", {"i", "❤", "ny", "🍎"}},
+    {"👩\u200d💻", {"👩", "💻"}},
+    // Punctuation, the full-text syntax and ASCII symbols only separate.
+    {R"(C++ "NEAR" (a* -b) x:y AND/OR)", {"c", "near", "a", "b", "x", "y", "and", "or"}},
+    {"«bonjour» — ça va?", {"bonjour", "ca", "va"}},
+    {"", {}},
+    // Bytes that are not UTF-8 become a replacement character, kept as a symbol.
+    {"ab\xff", {"ab", "\uFFFD"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TokenTable, ::testing::ValuesIn(token_cases));
 
 TEST(QueryPhrases, OnePhrasePerWordAndWordsWithoutTokensLeftOut) {
   EXPECT_EQ(query_phrases("  Don't\u3000日本語  * ( - serend"),

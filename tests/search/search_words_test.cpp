@@ -71,31 +71,49 @@ TEST_P(SearchQueries, FindsTheWordsThatHoldEveryQueryWord) {
   EXPECT_EQ(found(GetParam().query), GetParam().expected) << GetParam().query;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixture, SearchQueries,
-    ::testing::Values(
-        QueryCase{"ETRE", {"être"}}, QueryCase{"cafe", {"Café"}}, QueryCase{"ΣΟΦΊΑ", {"σοφία"}},
-        QueryCase{"σοφια", {"σοφία"}}, QueryCase{"שלום", {"שָׁלוֹם"}}, QueryCase{"مرحبا", {"مَرْحَبًا"}},
-        QueryCase{"istanbul", {"İstanbul"}}, QueryCase{"STRASSE", {"Straße"}},
-        // The last query word is a prefix; the others are whole words.
-        QueryCase{"serend", {"serendipity"}}, QueryCase{"serend happy", {}},
-        QueryCase{"happy serend", {"serendipity"}},
-        // Every query word must match, in any order, in the word or the meaning.
-        QueryCase{"fruit apple", {"🍎 apple"}}, QueryCase{"hello peace", {"שָׁלוֹם"}},
-        // Scripts without spaces match inside a word; a phrase must be contiguous.
-        QueryCase{"語", {"日本語"}}, QueryCase{"本語", {"日本語"}}, QueryCase{"日語", {}},
-        QueryCase{"🍎", {"🍎 apple"}},
-        // A meaning match comes after word matches.
-        QueryCase{"language:", {"C++ (language)", "日本語"}},
-        // The full-text syntax is searched for literally or ignored.
-        QueryCase{R"("NEAR")", {"C++ (language)"}}, QueryCase{"AND", {"C++ (language)"}},
-        QueryCase{"OR programming", {"C++ (language)"}},
-        QueryCase{R"("NEAR"(AND)", {"C++ (language)"}}, QueryCase{"NEAR(language", {}},
-        QueryCase{"c++", {"Café", "C++ (language)", "İstanbul"}}, QueryCase{"*", {}},
-        QueryCase{"(", {}}, QueryCase{"-", {}}, QueryCase{R"(")", {}}, QueryCase{"word:", {}},
-        QueryCase{"meaning : hello", {}},
-        // Blank or unmatched queries find nothing.
-        QueryCase{"", {}}, QueryCase{" \t ", {}}, QueryCase{"xylophone", {}}));
+const QueryCase query_cases[] = {
+    {"ETRE", {"être"}},
+    {"cafe", {"Café"}},
+    {"ΣΟΦΊΑ", {"σοφία"}},
+    {"σοφια", {"σοφία"}},
+    {"שלום", {"שָׁלוֹם"}},
+    {"مرحبا", {"مَرْحَبًا"}},
+    {"istanbul", {"İstanbul"}},
+    {"STRASSE", {"Straße"}},
+    // The last query word is a prefix; the others are whole words.
+    {"serend", {"serendipity"}},
+    {"serend happy", {}},
+    {"happy serend", {"serendipity"}},
+    // Every query word must match, in any order, in the word or the meaning.
+    {"fruit apple", {"🍎 apple"}},
+    {"hello peace", {"שָׁלוֹם"}},
+    // Scripts without spaces match inside a word; a phrase must be contiguous.
+    {"語", {"日本語"}},
+    {"本語", {"日本語"}},
+    {"日語", {}},
+    {"🍎", {"🍎 apple"}},
+    // A meaning match comes after word matches.
+    {"language:", {"C++ (language)", "日本語"}},
+    // The full-text syntax is searched for literally or ignored.
+    {R"("NEAR")", {"C++ (language)"}},
+    {"AND", {"C++ (language)"}},
+    {"OR programming", {"C++ (language)"}},
+    {R"("NEAR"(AND)", {"C++ (language)"}},
+    {"NEAR(language", {}},
+    {"c++", {"Café", "C++ (language)", "İstanbul"}},
+    {"*", {}},
+    {"(", {}},
+    {"-", {}},
+    {R"(")", {}},
+    {"word:", {}},
+    {"meaning : hello", {}},
+    // Blank or unmatched queries find nothing.
+    {"", {}},
+    {" \t ", {}},
+    {"xylophone", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SearchQueries, ::testing::ValuesIn(query_cases));
 
 TEST_F(SearchWords, EqualWordFirstThenWordMatchesThenMeaningMatchesEachByRankThenId) {
   add("rerun", "to run again", "verbs");

@@ -1,23 +1,14 @@
 import { screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Topic, Word } from '../lib/bridge';
+import type { Topic } from '../lib/bridge';
 import { renderApp } from '../test/renderApp';
+import { wordRecord } from '../test/wordRecord';
 
 const topics: Topic[] = [
   { id: 1, topic: 'animals', is_active: false },
   { id: 2, topic: 'a/b: "odd"', is_active: true },
 ];
-
-const word = (id: number, text: string, meaning: string, topic: string): Word => ({
-  id,
-  word: text,
-  meaning,
-  topic,
-  times_shown: 0,
-  last_shown: null,
-  created_at: '2026-01-01 00:00:00',
-});
 
 // The text with its byte order mark, which Blob.text() would drop.
 async function savedText(blob: Blob | undefined): Promise<string> {
@@ -50,7 +41,7 @@ describe('exporting words', () => {
   it('saves the whole list as CSV with a header row', async () => {
     const { core } = renderApp('/', {
       get_topics: () => topics,
-      export_words: () => [word(1, 'chat', 'cat, "a pet"', 'animals'), word(2, 'x', 'line\nbreak', 'a/b: "odd"')],
+      export_words: () => [wordRecord(1, 'chat', 'cat, "a pet"', 'animals'), wordRecord(2, 'x', 'line\nbreak', 'a/b: "odd"')],
     });
     await userEvent.click(await screen.findByRole('button', { name: 'Export…' }));
     await userEvent.click(screen.getByRole('button', { name: 'Save as…' }));
@@ -67,7 +58,7 @@ describe('exporting words', () => {
   it('saves one topic as TSV, named after the topic', async () => {
     const { core } = renderApp('/', {
       get_topics: () => topics,
-      export_words: () => [word(3, 'tab\there', 'm', 'a/b: "odd"')],
+      export_words: () => [wordRecord(3, 'tab\there', 'm', 'a/b: "odd"')],
     });
     await userEvent.click(await screen.findByRole('button', { name: 'Export…' }));
     await userEvent.selectOptions(screen.getByLabelText('Words'), 'Topic: a/b: "odd"');

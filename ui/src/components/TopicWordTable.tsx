@@ -3,7 +3,9 @@ import { useWindowVirtualizer } from '@tanstack/react-virtual';
 import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
 import { deleteWord, type SortDirection, type SortField, type Word } from '../lib/bridge';
+import { useCoreEvent } from '../lib/useCoreEvent';
 import { usePageDraft } from '../lib/usePageDraft';
+import { onWordEdited } from '../lib/wordEdits';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
@@ -75,6 +77,8 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
     const timer = setTimeout(() => setSearch(searchInput), SEARCH_DEBOUNCE_MS);
     return () => clearTimeout(timer);
   }, [searchInput]);
+
+  useCoreEvent(onWordEdited, () => void refresh());
 
   const handleSort = (field: SortField) => {
     if (field === sortField) {

@@ -3,19 +3,10 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { Word } from '../lib/bridge';
 import { renderApp } from '../test/renderApp';
+import { wordRecord } from '../test/wordRecord';
 
-const word = (id: number, text: string, meaning: string, topic: string): Word => ({
-  id,
-  word: text,
-  meaning,
-  topic,
-  times_shown: 0,
-  last_shown: null,
-  created_at: '2026-01-01 10:00:00',
-});
-
-const cafe = word(1, 'Café', 'a small restaurant', 'french');
-const cafetiere = word(2, 'cafetière', 'a coffee pot', 'kitchen');
+const cafe = wordRecord(1, 'Café', 'a small restaurant', 'french');
+const cafetiere = wordRecord(2, 'cafetière', 'a coffee pot', 'kitchen');
 
 const pageHandlers = {
   get_topics: () => [],
@@ -46,6 +37,20 @@ describe('WordSearch', () => {
     await userEvent.type(wordField, 'and/or');
     expect(wordField).toHaveValue('and/or');
     expect(searchField()).not.toHaveFocus();
+  });
+
+  it('leaves the keyboard to an open dialog', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const meaning = within(await screen.findByRole('dialog')).getByRole('textbox', { name: 'Meaning' });
+    await userEvent.click(meaning);
+
+    await userEvent.keyboard('{Control>}k{/Control}/');
+
+    expect(meaning).toHaveFocus();
+    expect(meaning).toHaveValue('a small restaurant/');
   });
 
   it('asks once the typing pauses and shows each word with its topic and the matching part marked', async () => {
@@ -86,6 +91,30 @@ describe('WordSearch', () => {
       { id: chosen.id, word: chosen.word, meaning: `${chosen.meaning}!` },
     ]);
     await expect.poll(() => core.callsOf('search_words').length).toBe(2);
+  });
+
+  it('has the topic page behind it show the edit', async () => {
+    const edited = { ...cafe, meaning: 'a small restaurant!' };
+    let stored = [cafe];
+    renderApp('/wordbook/3', {
+      ...pageHandlers,
+      get_topics: () => [{ id: 3, topic: 'french', is_active: false }],
+      get_words: () => stored,
+      search_words: () => stored,
+      update_word: () => {
+        stored = [edited];
+        return null;
+      },
+    });
+    await screen.findByRole('cell', { name: 'a small restaurant' });
+    await userEvent.type(searchField(), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+    await userEvent.type(within(dialog).getByRole('textbox', { name: 'Meaning' }), '!');
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Save' }));
+
+    expect(await screen.findByRole('cell', { name: 'a small restaurant!' })).toBeInTheDocument();
   });
 
   it('says so when no word matches', async () => {

@@ -1,14 +1,15 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { Search } from 'lucide-react';
 import { searchWords, type Word } from '../lib/bridge';
+import { announceWordEdited } from '../lib/wordEdits';
 import { EditWordDialog } from './EditWordDialog';
 import { MatchedText } from './MatchedText';
 
 const SEARCH_DEBOUNCE_MS = 150;
 const panelClassName = 'absolute top-full right-0 left-0 z-50 mt-1 rounded-box bg-base-100 shadow-lg';
 
-// The answer to one query; kept with its query, so a late answer to an older one is never shown
-// as the answer to what the field holds now.
+// The answer to one query, kept with its query: while the answer to what the field holds now is
+// on its way, the last one stays in view, marked as what it answered.
 interface Found {
   query: string;
   words: Word[];
@@ -40,7 +41,9 @@ export function WordSearch() {
   useEffect(() => {
     const onKeyDown = (event: globalThis.KeyboardEvent) => {
       const shortcut = (event.ctrlKey && event.key.toLowerCase() === 'k') || (event.key === '/' && !typingInAField(event.target));
-      if (shortcut && !event.altKey && !event.metaKey) {
+      // A dialog keeps the keyboard to itself.
+      const dialogOpen = document.querySelector('[aria-modal="true"]') !== null;
+      if (shortcut && !event.altKey && !event.metaKey && !dialogOpen) {
         event.preventDefault();
         inputRef.current?.focus();
         inputRef.current?.select();
@@ -78,7 +81,8 @@ export function WordSearch() {
     };
   }, [searchedQuery, revision]);
 
-  const results = trimmed && found?.query === trimmed ? found.words : null;
+  const results = trimmed && found ? found.words : null;
+  const answeredQuery = found?.query ?? '';
   const showList = open && results !== null;
   const activeIndex = results ? Math.min(active, results.length - 1) : -1;
 
@@ -117,6 +121,7 @@ export function WordSearch() {
   const handleSaved = () => {
     setEditing(null);
     setRevision((count) => count + 1);
+    announceWordEdited();
   };
 
   return (
@@ -147,7 +152,7 @@ export function WordSearch() {
         />
         <kbd className="kbd kbd-sm opacity-60">/</kbd>
       </label>
-      {showList && results.length === 0 && (
+      {showList && results.length === 0 && answeredQuery === trimmed && (
         <p role="status" className={`${panelClassName} px-3 py-2 text-sm text-base-content/60`}>
           No word matches "{trimmed}"
         </p>
@@ -168,12 +173,12 @@ export function WordSearch() {
             >
               <div className="flex items-center justify-between gap-2">
                 <span className="truncate font-medium">
-                  <MatchedText text={word.word} query={trimmed} />
+                  <MatchedText text={word.word} query={answeredQuery} />
                 </span>
                 <span className="badge shrink-0 badge-ghost badge-sm">{word.topic}</span>
               </div>
               <div className="truncate text-sm text-base-content/70">
-                <MatchedText text={word.meaning} query={trimmed} />
+                <MatchedText text={word.meaning} query={answeredQuery} />
               </div>
             </li>
           ))}
