@@ -1,16 +1,17 @@
 #include "dictionary/dict_client.h"
 
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
-#include <optional>
+#include <string>
+#include <utility>
 
 namespace lumaquill::dictionary {
 namespace {

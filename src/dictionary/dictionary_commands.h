@@ -14,7 +14,8 @@ namespace lumaquill::dictionary {
 //   the options, never while the server is asked.
 // - list_dictionaries {server}: the databases of the given server (saved or not, so Settings can
 //   try one before saving it), each {"dictionary", "title"}.
-// Server errors are the client's sentences (see dict_client.h).
+// The two that ask a server take their time limits from the shared Limits; their server errors
+// are the client's sentences (see dict_client.h).
 commands::CommandTable dictionary_commands();
 
 }  // namespace lumaquill::dictionary

@@ -28,17 +28,18 @@ extern char** environ;
 
 namespace lumaquill::testing {
 
-// A loopback listening socket on a port the system chose.
+// A loopback listening socket on a port the system chose, with room for `backlog` connections
+// that were not accepted yet.
 class Listener {
  public:
-  Listener() {
+  explicit Listener(int backlog = 8) {
     descriptor_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(descriptor_, 8) != 0 ||
+        ::listen(descriptor_, backlog) != 0 ||
         ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
       ADD_FAILURE() << "cannot listen on loopback";
     }

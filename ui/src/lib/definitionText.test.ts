@@ -14,6 +14,13 @@ describe('meaningChoices', () => {
     ['a headword line with a pronunciation goes too', 'cat', 'cat /kæt/\nKatze', 'Katze', null],
     ['a one-line definition keeps its only line', 'x', 'x marks the spot', 'x marks the spot', null],
     [
+      'cross-references lose their braces',
+      'serendipity',
+      'serendipity\n    n : good {luck} in making\n        discoveries [syn: {fortune}]',
+      'n : good luck in making discoveries [syn: fortune]',
+      null,
+    ],
+    [
       'numbered senses give the first one',
       'bank',
       wordnetBank,

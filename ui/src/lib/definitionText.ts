@@ -10,7 +10,12 @@ export interface MeaningChoices {
   firstSense: string | null;
 }
 
-const collapse = (text: string): string => text.replace(/\s+/g, ' ').trim();
+// Blanks as one space, and cross-references ("{luck}", as WordNet and GCIDE mark them) as plain words.
+const collapse = (text: string): string =>
+  text
+    .replace(/\{([^{}]*)\}/g, '$1')
+    .replace(/\s+/g, ' ')
+    .trim();
 
 // Dictionaries repeat the headword (sometimes with its pronunciation) on the first line.
 function withoutHeadword(word: string, lines: string[]): string[] {
