@@ -45,6 +45,16 @@ struct TrayConfig {
   std::function<void(const TrayIconEvent&)> on_icon_event;
 };
 
+// One of the buttons a notification offers.
+struct NotificationChoice {
+  std::string id;
+  std::string label;
+};
+
+// Told the id of the choice the user took on a notification, on the main thread, at the time of
+// the click; at most once per notification. Dismissing a notification tells nothing.
+using ChoiceTaken = std::function<void(const std::string& choice_id)>;
+
 // A notification that offers one action and, when the user takes it (or activates the
 // notification), is followed by a second one.
 struct ActionNotification {
@@ -53,9 +63,21 @@ struct ActionNotification {
   std::string action_id;
   std::string action_label;
   // The second notification; also what a notification service without actions shows instead of
-  // the first.
+  // the first (then without choices).
   std::string follow_up_title;
   std::string follow_up_body;
+  // Choices offered on the second notification; none by default.
+  std::vector<NotificationChoice> follow_up_choices = {};
+  ChoiceTaken on_follow_up_choice = {};
+};
+
+// A notification that offers choices. A notification service without actions shows it without
+// them.
+struct ChoiceNotification {
+  std::string title;
+  std::string body;
+  std::vector<NotificationChoice> choices;
+  ChoiceTaken on_choice;
 };
 
 // The application handle: what the core needs of the platform shell. Implemented by the shell;
@@ -85,6 +107,12 @@ class AppHandle {
   // A shell without actions shows the follow-up alone.
   virtual void show_action_notification(const ActionNotification& notification) {
     show_notification(notification.follow_up_title, notification.follow_up_body);
+  }
+
+  // Shows a notification with choices. Any thread; never blocks, and failures are ignored.
+  // A shell without actions shows it without the choices.
+  virtual void show_choice_notification(const ChoiceNotification& notification) {
+    show_notification(notification.title, notification.body);
   }
 
   // Runs a detached task on the asynchronous task runtime (worker threads). Any thread.

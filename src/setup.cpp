@@ -11,6 +11,7 @@
 #include "build_config.h"
 #include "commands/database_queue.h"
 #include "db/db_state.h"
+#include "reminders/options_changed.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
@@ -52,7 +53,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto database = open_database(data_dir, recovery);
   if (!database) return database.error();
   state.manage(*database);
-  state.manage(std::make_shared<reminders::ReminderDisplay>(app));
+  state.manage(std::make_shared<reminders::ReminderDisplay>(app, *database));
   auto database_queue = commands::DatabaseQueue::start();
   if (!database_queue) return database_queue.error();
   state.manage(*database_queue);
@@ -74,7 +75,11 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto scheduler = scheduler::NotificationScheduler::start(
       app, *database, std::chrono::milliseconds(build_config::reminder_minute_ms));
   if (!scheduler) return scheduler.error();
-  state.manage(std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value()));
+  auto notification_scheduler =
+      std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value());
+  state.manage(notification_scheduler);
+  state.manage(std::make_shared<reminders::OptionsChanged>(
+      [notification_scheduler] { notification_scheduler->wake(); }));
 
   state.manage(std::make_shared<backup::RecoveryNoticeState>(std::move(recovery)));
   auto backups = std::make_shared<backup::BackupKeeper>(*database, data_dir / backups_folder_name,

@@ -6,9 +6,9 @@
 #include "commands/locked.h"
 #include "db/db_state.h"
 #include "reminders/next_word.h"
+#include "reminders/options_changed.h"
 #include "reminders/options_store.h"
 #include "reminders/reminder_display.h"
-#include "scheduler/notification_scheduler.h"
 
 namespace lumaquill::reminders {
 namespace {
@@ -62,7 +62,7 @@ Result<std::optional<QuietHours>> quiet_hours(const Arguments& args) {
 
 Result<ReminderOptions> decode_options(const Arguments& args) {
   auto mode = one_of(args, "mode", parse_mode, R"("show" or "recall")");
-  auto pick = one_of(args, "pick", parse_pick, R"("uniform" or "balanced")");
+  auto pick = one_of(args, "pick", parse_pick, R"("uniform" or "balanced" or "due")");
   auto window = quiet_hours(args);
   if (auto error = first_error(mode, pick, window)) return *error;
   return ReminderOptions{*mode, *pick, *window};
@@ -78,12 +78,12 @@ Answer get_reminder_options(const Call& call) {
 // reads the options just written.
 Answer update_reminder_options(const Call& call) {
   auto db = call.shared<db::DbState>();
-  auto scheduler = call.shared<scheduler::NotificationScheduler>();
+  auto changed = call.shared<OptionsChanged>();
   auto options = decode_options(call.args);
-  if (auto error = first_error(db, scheduler, options)) return *error;
+  if (auto error = first_error(db, changed, options)) return *error;
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {
     auto written = write_options(connection, *options);
-    if (written) (*scheduler)->wake();
+    if (written) (*changed)->notify();
     return written;
   }));
 }
@@ -98,7 +98,7 @@ Answer show_word_now(const Call& call) {
   if (!options) return options.error();
   auto word = commands::with_connection(
       **db, [&](db::Connection& connection) { return take_next_word(connection, options->pick); });
-  if (word && word->has_value()) (*display)->show(**word, options->mode);
+  if (word && word->has_value()) (*display)->show(**word, *options);
   return answered(word);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app_handle.h"
+#include "db/db_state.h"
 #include "models/word.h"
 #include "reminders/reminder_options.h"
 
@@ -11,15 +12,22 @@ namespace lumaquill::reminders {
 // Shows a reminder through the shell's notification service. `show`: the word as title, its
 // meaning, a line feed and its topic in square brackets as body. `recall`: the word as title and
 // only the bracketed topic, with the action "Show meaning" that brings the `show` notification.
-// Shared state (the scheduler thread and the commands both show words); any thread.
+// With pick `due` the notification with the meaning also offers "I knew it" and "I forgot", which
+// grade the word "good" and "again" at the time of the click, written at once on a worker thread;
+// a grade for a word deleted meanwhile is dropped. Without a store (`db` null) no grading choices
+// are offered. Shared state (the scheduler thread and the commands both show words); any thread.
 class ReminderDisplay {
  public:
-  explicit ReminderDisplay(std::shared_ptr<AppHandle> app) : app_(std::move(app)) {}
+  explicit ReminderDisplay(std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db = {})
+      : app_(std::move(app)), db_(std::move(db)) {}
 
-  void show(const models::Word& word, Mode mode) const;
+  void show(const models::Word& word, const ReminderOptions& options) const;
 
  private:
+  ChoiceTaken grade_on_choice(std::int64_t word_id) const;
+
   std::shared_ptr<AppHandle> app_;
+  std::shared_ptr<db::DbState> db_;
 };
 
 }  // namespace lumaquill::reminders

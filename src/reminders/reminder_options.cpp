@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array<std::pair<Mode, std::string_view>, 2> mode_names = {
     {{Mode::show, "show"}, {Mode::recall, "recall"}}};
-constexpr std::array<std::pair<Pick, std::string_view>, 2> pick_names = {
-    {{Pick::uniform, "uniform"}, {Pick::balanced, "balanced"}}};
+constexpr std::array<std::pair<Pick, std::string_view>, 3> pick_names = {
+    {{Pick::uniform, "uniform"}, {Pick::balanced, "balanced"}, {Pick::due, "due"}}};
 
 template <typename Value, std::size_t N>
 std::string_view name_of(const std::array<std::pair<Value, std::string_view>, N>& names,

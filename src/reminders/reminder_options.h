@@ -12,8 +12,9 @@ namespace lumaquill::reminders {
 // the user asks for it.
 enum class Mode { show, recall };
 
-// Which eligible word a reminder takes: any, or one of those shown least so far.
-enum class Pick { uniform, balanced };
+// Which eligible word a reminder takes: any, one of those shown least so far, or the next in
+// due order by the words' memory, graded from the reminder itself.
+enum class Pick { uniform, balanced, due };
 
 // A local wall-clock time of day to the minute.
 struct ClockTime {

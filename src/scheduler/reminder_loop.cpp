@@ -36,7 +36,7 @@ ReminderLoop::ReminderLoop(std::shared_ptr<WakeChannel> channel, std::shared_ptr
       db_(std::move(db)),
       minute_(minute),
       wall_clock_(std::move(wall_clock)),
-      display_(std::move(app)) {}
+      display_(std::move(app), db_) {}
 
 void ReminderLoop::run() noexcept {
   ReceiverEnd receiver(*channel_);
@@ -121,7 +121,7 @@ ReminderLoop::Step ReminderLoop::remind() {
     if (!picked || !picked->has_value()) return Step::go_on;
     word = std::move(**picked);
   }
-  display_.show(word, options->mode);
+  display_.show(word, *options);
   return Step::go_on;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -24,14 +25,21 @@ class DesktopNotifications : public QObject {
   // failing notification server is ignored.
   void show(const QString& title, const QString& body);
 
-  // The parts of a notification with one action.
-  struct FollowUp {
-    QString title;
-    QString body;
-  };
   struct Action {
     QString key;
     QString label;
+  };
+  // Actions offered as choices, and what is told the key of the one the user takes (on the
+  // object's thread); the notification itself, or closing it, is no choice.
+  struct Choices {
+    std::vector<Action> actions;
+    std::function<void(const QString& key)> on_choice;
+  };
+  // The second notification of a notification with one action, optionally with choices.
+  struct FollowUp {
+    QString title;
+    QString body;
+    std::optional<Choices> choices = std::nullopt;
   };
 
   // Shows a notification with one action. When the server reports that action, or the default
@@ -40,6 +48,10 @@ class DesktopNotifications : public QObject {
   // returns at once.
   void show_with_action(const QString& title, const QString& body, const Action& action,
                         const FollowUp& follow_up);
+
+  // Shows a notification offering `choices`; a server that does not advertise the "actions"
+  // capability is sent the notification without them. Any thread; returns at once.
+  void show_with_choices(const QString& title, const QString& body, const Choices& choices);
 
  private Q_SLOTS:
   void take_action(uint id, const QString& action_key);
@@ -54,6 +66,7 @@ class DesktopNotifications : public QObject {
     QString title;
     QString body;
     std::optional<Offered> offered = std::nullopt;  // for a notification with an action
+    std::optional<Choices> choices = std::nullopt;  // for a notification with choices
   };
 
   // The rest runs on the object's thread, so the capability cache needs no lock.
@@ -61,6 +74,8 @@ class DesktopNotifications : public QObject {
   void take_capabilities(QDBusPendingCallWatcher* reply);
   void send(const Notification& notification);
   void send_with_action(const Notification& notification);
+  void send_with_choices(const Notification& notification);
+  void take_choice(std::map<uint, Choices>::iterator chosen, const QString& action_key);
   QDBusMessage notify_message(const QString& title, const QString& body,
                               const QStringList& actions) const;
   void listen_for_actions();
@@ -74,6 +89,8 @@ class DesktopNotifications : public QObject {
   std::vector<Notification> waiting_for_capabilities_;
   // Notifications shown with an action, by the server's id, until it reports the action or closes.
   std::map<uint, Offered> offers_;
+  // Notifications shown with choices, by the server's id, until one is taken or it closes.
+  std::map<uint, Choices> choices_;
   bool listening_ = false;
 };
 

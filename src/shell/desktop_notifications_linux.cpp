@@ -2,6 +2,7 @@
 
 #include "shell/notification_server_notice.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDBusConnection>
@@ -66,6 +67,16 @@ void DesktopNotifications::show_with_action(const QString& title, const QString&
       Qt::QueuedConnection);
 }
 
+void DesktopNotifications::show_with_choices(const QString& title, const QString& body,
+                                             const Choices& choices) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, notification = Notification{title, body, std::nullopt, choices}]() mutable {
+        send_when_ready(std::move(notification));
+      },
+      Qt::QueuedConnection);
+}
+
 void DesktopNotifications::send_when_ready(Notification notification) {
   if (capabilities_ == Capabilities::known) {
     send(notification);
@@ -120,6 +131,10 @@ void DesktopNotifications::send(const Notification& notification) {
     send_with_action(notification);
     return;
   }
+  if (notification.choices && actions_) {
+    send_with_choices(notification);
+    return;
+  }
   // The reply (the notification id) is of no use: send without waiting for it.
   QDBusConnection::sessionBus().send(notify_message(notification.title, notification.body, {}));
 }
@@ -143,6 +158,21 @@ void DesktopNotifications::send_with_action(const Notification& notification) {
           });
 }
 
+void DesktopNotifications::send_with_choices(const Notification& notification) {
+  listen_for_actions();
+  QStringList actions;
+  for (const auto& action : notification.choices->actions) actions << action.key << action.label;
+  const auto call = QDBusConnection::sessionBus().asyncCall(
+      notify_message(notification.title, notification.body, actions));
+  auto* watcher = new QDBusPendingCallWatcher(call, this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, choices = *notification.choices](QDBusPendingCallWatcher* reply) {
+            reply->deleteLater();
+            const QDBusPendingReply<uint> id = *reply;
+            if (!id.isError()) choices_.insert_or_assign(id.value(), choices);
+          });
+}
+
 // The server's signals go to every client; only ids this object was given are acted on.
 void DesktopNotifications::listen_for_actions() {
   if (listening_) return;
@@ -154,14 +184,32 @@ void DesktopNotifications::listen_for_actions() {
 }
 
 void DesktopNotifications::take_action(uint id, const QString& action_key) {
+  if (const auto chosen = choices_.find(id); chosen != choices_.end()) {
+    take_choice(chosen, action_key);
+    return;
+  }
   const auto offer = offers_.find(id);
   if (offer == offers_.end()) return;
   if (action_key != offer->second.action.key && action_key != QStringLiteral("default")) return;
   const FollowUp follow_up = offer->second.follow_up;
   offers_.erase(offer);
-  send(Notification{follow_up.title, follow_up.body});
+  send(Notification{follow_up.title, follow_up.body, std::nullopt, follow_up.choices});
 }
 
-void DesktopNotifications::forget_closed(uint id, uint /*reason*/) { offers_.erase(id); }
+void DesktopNotifications::take_choice(std::map<uint, Choices>::iterator chosen,
+                                       const QString& action_key) {
+  const auto& actions = chosen->second.actions;
+  const bool offered = std::any_of(actions.begin(), actions.end(),
+                                   [&](const Action& action) { return action.key == action_key; });
+  if (!offered) return;
+  const auto on_choice = std::move(chosen->second.on_choice);
+  choices_.erase(chosen);
+  if (on_choice) on_choice(action_key);
+}
+
+void DesktopNotifications::forget_closed(uint id, uint /*reason*/) {
+  offers_.erase(id);
+  choices_.erase(id);
+}
 
 }  // namespace lumaquill::shell

@@ -5,6 +5,8 @@
 #include <QWebEngineProfile>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <vector>
 
 #include "build_config.h"
 #include "shell/app_origin.h"
@@ -51,6 +53,21 @@ class QtWindow final : public Window {
   QtAppHandle& handle_;
   QString label_;
 };
+
+// Choices as the notification service takes them; the key reaches `on_choice` as the id.
+std::optional<DesktopNotifications::Choices> as_choices(
+    const std::vector<NotificationChoice>& choices, const ChoiceTaken& on_choice) {
+  if (choices.empty()) return std::nullopt;
+  DesktopNotifications::Choices offered;
+  for (const auto& choice : choices) {
+    offered.actions.push_back(
+        {QString::fromStdString(choice.id), QString::fromStdString(choice.label)});
+  }
+  offered.on_choice = [on_choice](const QString& key) {
+    if (on_choice) on_choice(key.toStdString());
+  };
+  return offered;
+}
 
 }  // namespace
 
@@ -124,12 +141,23 @@ void QtAppHandle::show_notification(const std::string& title, const std::string&
 }
 
 void QtAppHandle::show_action_notification(const ActionNotification& notification) {
-  notifications_.show_with_action(QString::fromStdString(notification.title),
-                                  QString::fromStdString(notification.body),
-                                  {QString::fromStdString(notification.action_id),
-                                   QString::fromStdString(notification.action_label)},
-                                  {QString::fromStdString(notification.follow_up_title),
-                                   QString::fromStdString(notification.follow_up_body)});
+  notifications_.show_with_action(
+      QString::fromStdString(notification.title), QString::fromStdString(notification.body),
+      {QString::fromStdString(notification.action_id),
+       QString::fromStdString(notification.action_label)},
+      {QString::fromStdString(notification.follow_up_title),
+       QString::fromStdString(notification.follow_up_body),
+       as_choices(notification.follow_up_choices, notification.on_follow_up_choice)});
+}
+
+void QtAppHandle::show_choice_notification(const ChoiceNotification& notification) {
+  auto choices = as_choices(notification.choices, notification.on_choice);
+  if (!choices) {
+    show_notification(notification.title, notification.body);
+    return;
+  }
+  notifications_.show_with_choices(QString::fromStdString(notification.title),
+                                   QString::fromStdString(notification.body), *choices);
 }
 
 void QtAppHandle::spawn(std::function<void()> task) {

@@ -50,6 +50,7 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   void emit_event(const std::string& name, const std::string& payload_json) override;
   void show_notification(const std::string& title, const std::string& body) override;
   void show_action_notification(const ActionNotification& notification) override;
+  void show_choice_notification(const ChoiceNotification& notification) override;
   void spawn(std::function<void()> task) override;
 
   // ShellCommandTarget

@@ -19,6 +19,7 @@
 #include "fake_app_handle.h"
 #include "managed_state.h"
 #include "poisonable_mutex.h"
+#include "reminders/options_changed.h"
 #include "scheduler/notification_scheduler.h"
 #include "update_state.h"
 #include "user/user_state.h"
@@ -42,8 +43,10 @@ std::shared_ptr<db::DbState> poisoned_database() {
 struct World {
   World() {
     state.manage(poisoned_database());
-    state.manage(std::make_shared<scheduler::NotificationScheduler>(
-        std::make_shared<scheduler::WakeChannel>()));
+    auto scheduler = std::make_shared<scheduler::NotificationScheduler>(
+        std::make_shared<scheduler::WakeChannel>());
+    state.manage(scheduler);
+    state.manage(std::make_shared<reminders::OptionsChanged>([scheduler] { scheduler->wake(); }));
     state.manage(std::make_shared<user::UserState>());
     state.manage(std::make_shared<UpdateState>());
     state.manage(commands::DatabaseQueue::start().value());

@@ -13,6 +13,7 @@
 #include "db/words.h"
 #include "dispatch_call.h"
 #include "fake_app_handle.h"
+#include "reminders/options_changed.h"
 #include "reminders/options_store.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
@@ -32,7 +33,9 @@ class ReminderCommands : public ::testing::Test {
   void SetUp() override {
     state_.manage(db_);
     testing::manage_database_queue(state_);
-    state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
+    auto scheduler = std::make_shared<scheduler::NotificationScheduler>(channel_);
+    state_.manage(scheduler);
+    state_.manage(std::make_shared<OptionsChanged>([scheduler] { scheduler->wake(); }));
     state_.manage(std::make_shared<ReminderDisplay>(app_));
   }
 

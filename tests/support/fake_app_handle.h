@@ -51,6 +51,11 @@ class FakeAppHandle : public AppHandle {
     action_notifications.push_back(notification);
     changed_.notify_all();
   }
+  void show_choice_notification(const ChoiceNotification& notification) override {
+    std::lock_guard lock(mutex_);
+    choice_notifications.push_back(notification);
+    changed_.notify_all();
+  }
   void spawn(std::function<void()> task) override { task(); }
 
   std::vector<std::string> calls() {
@@ -75,9 +80,15 @@ class FakeAppHandle : public AppHandle {
     return action_notifications;
   }
 
+  std::vector<ChoiceNotification> choice_notifications_so_far() {
+    std::lock_guard lock(mutex_);
+    return choice_notifications;
+  }
+
   TrayConfig tray;
   std::vector<std::pair<std::string, std::string>> notifications;
   std::vector<ActionNotification> action_notifications;
+  std::vector<ChoiceNotification> choice_notifications;
 
  private:
   void record(std::string call) {

@@ -153,13 +153,14 @@ class World {
   }
 
   // A notification server that advertises body markup (unless asked not to) and records each call;
-  // on request it also offers actions and takes one on every notification that offers it.
+  // on request it also offers actions and takes one on every notification that offers it (of a
+  // list of actions, the first one offered).
   async startNotificationRecorder() {
     const args = [
       this.notificationsFile,
       ...(this.want.bodyMarkup ? [] : ['--no-body-markup']),
       ...(this.want.notificationActions ? ['--actions'] : []),
-      ...(this.want.invokeAction ? [`--invoke-action=${this.want.invokeAction}`] : []),
+      ...[this.want.invokeAction ?? []].flat().map((key) => `--invoke-action=${key}`),
     ];
     await this.startBusHelper('notification_recorder.py', 'org.freedesktop.Notifications', args);
   }

@@ -7,6 +7,7 @@ writes every Notify call it receives as one JSON line
 With --actions it also advertises the "actions" capability; with --invoke-action KEY it then
 acts as a user who takes that action: shortly after each notification that offers KEY it emits
 ActionInvoked(id, KEY). KEY "default" stands for a click on any notification that offers actions.
+Given more than once, the first KEY that a notification offers is taken.
 
 Prints "ready" on standard error once it owns the name. Runs until killed.
 Needs the system interpreter (/usr/bin/python3) with python3-dbus and python3-gi.
@@ -26,11 +27,11 @@ PATH = "/org/freedesktop/Notifications"
 
 
 class Recorder(dbus.service.Object):
-    def __init__(self, bus_name, output, capabilities, invoke_action):
+    def __init__(self, bus_name, output, capabilities, invoke_actions):
         super().__init__(bus_name, PATH)
         self._output = output
         self._capabilities = capabilities
-        self._invoke_action = invoke_action
+        self._invoke_actions = invoke_actions
         self._last_id = 0
 
     @dbus.service.method(INTERFACE, in_signature="", out_signature="as")
@@ -55,9 +56,10 @@ class Recorder(dbus.service.Object):
         self._output.write(json.dumps(record, ensure_ascii=False) + "\n")
         self._output.flush()
         offered = record["actions"][0::2]  # keys; the odd entries are labels
-        if self._invoke_action is not None and offered and (
-                self._invoke_action in offered or self._invoke_action == "default"):
-            GLib.timeout_add(100, self._emit_action, self._last_id, self._invoke_action)
+        taken = next((key for key in self._invoke_actions
+                      if offered and (key in offered or key == "default")), None)
+        if taken is not None:
+            GLib.timeout_add(100, self._emit_action, self._last_id, taken)
         return self._last_id
 
     def _emit_action(self, notification_id, action_key):
@@ -85,8 +87,9 @@ def main():
                         help="do not advertise the body-markup capability")
     parser.add_argument("--actions", action="store_true",
                         help="advertise the actions capability")
-    parser.add_argument("--invoke-action", metavar="KEY",
-                        help="emit ActionInvoked for KEY on every notification that offers it")
+    parser.add_argument("--invoke-action", metavar="KEY", action="append", default=[],
+                        help="emit ActionInvoked for KEY on every notification that offers it; "
+                             "given more than once, for the first KEY offered")
     arguments = parser.parse_args()
 
     capabilities = ["body"] if arguments.no_body_markup else ["body", "body-markup"]

@@ -35,6 +35,27 @@ describe('ReminderOptionsSection', () => {
     ]);
   });
 
+  it('offers words due for review, saying what the buttons on the reminders do', async () => {
+    const { core } = renderApp('/settings', {
+      get_settings: settings,
+      update_settings: () => null,
+      get_reminder_options: () => ({ mode: 'recall', pick: 'uniform', quiet_hours: null }),
+    });
+    const due = await screen.findByRole('radio', { name: 'Words due for review (spaced repetition)' });
+    expect(due).not.toBeChecked();
+    expect(due).toHaveAccessibleDescription(
+      'Each reminder asks whether you knew the word: "I knew it" brings it back later, "I forgot" brings it back soon.',
+    );
+
+    await userEvent.click(due);
+    await save();
+
+    expect(await screen.findByText('Saved!')).toBeInTheDocument();
+    expect(core.callsOf('update_reminder_options').map((call) => call.args)).toEqual([
+      { mode: 'recall', pick: 'due', quietHours: null },
+    ]);
+  });
+
   it('reads stored quiet hours and saves them switched off as null', async () => {
     const { core } = renderApp('/settings', {
       get_settings: settings,

@@ -8,6 +8,8 @@ const DEFAULT_QUIET_HOURS: QuietHours = { start: '22:00', end: '07:30' };
 interface Choice<T> {
   value: T;
   label: string;
+  /** One sentence under the label, tied to the radio as its description. */
+  help?: string;
 }
 
 const styles: Choice<ReminderMode>[] = [
@@ -18,6 +20,11 @@ const styles: Choice<ReminderMode>[] = [
 const picks: Choice<ReminderPick>[] = [
   { value: 'uniform', label: 'Any word' },
   { value: 'balanced', label: "Words I've seen least" },
+  {
+    value: 'due',
+    label: 'Words due for review (spaced repetition)',
+    help: 'Each reminder asks whether you knew the word: "I knew it" brings it back later, "I forgot" brings it back soon.',
+  },
 ];
 
 function RadioGroup<T extends string>({
@@ -36,18 +43,29 @@ function RadioGroup<T extends string>({
   return (
     <fieldset className="fieldset">
       <legend className="fieldset-legend">{legend}</legend>
-      {choices.map((choice) => (
-        <label key={choice.value} className="label cursor-pointer gap-3 text-base-content">
-          <input
-            type="radio"
-            className="radio radio-primary radio-sm"
-            name={name}
-            checked={value === choice.value}
-            onChange={() => onChange(choice.value)}
-          />
-          <span>{choice.label}</span>
-        </label>
-      ))}
+      {choices.map((choice) => {
+        const helpId = choice.help ? `${name}-${choice.value}-help` : undefined;
+        return (
+          <div key={choice.value} className="flex flex-col">
+            <label className="label cursor-pointer gap-3 text-base-content">
+              <input
+                type="radio"
+                className="radio radio-primary radio-sm"
+                name={name}
+                checked={value === choice.value}
+                aria-describedby={helpId}
+                onChange={() => onChange(choice.value)}
+              />
+              <span>{choice.label}</span>
+            </label>
+            {choice.help && (
+              <p id={helpId} className="ml-7 text-sm text-base-content/70">
+                {choice.help}
+              </p>
+            )}
+          </div>
+        );
+      })}
     </fieldset>
   );
 }

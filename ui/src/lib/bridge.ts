@@ -129,7 +129,7 @@ export const takeRecoveryNotice = (): Promise<RecoveryNotice | null> => invoke('
 // Reminder options and showing a word on demand.
 
 export type ReminderMode = 'show' | 'recall';
-export type ReminderPick = 'uniform' | 'balanced';
+export type ReminderPick = 'uniform' | 'balanced' | 'due';
 
 /** A local window without reminders, "HH:MM" to "HH:MM"; it may wrap midnight. */
 export interface QuietHours {

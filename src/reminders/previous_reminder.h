@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "db/db_state.h"
+#include "result.h"
+
+namespace lumaquill::reminders {
+
+// The word of the latest reminder picked by due order, kept in its own table (created by the
+// first such reminder) so that the reminder thread and show_word_now share it and it outlasts a
+// restart. The caller holds the DbState lock; errors are SQLite's messages.
+Result<std::optional<std::int64_t>> read_previous_reminder(db::Connection& connection);
+Result<void> write_previous_reminder(db::Connection& connection, std::int64_t word_id);
+
+}  // namespace lumaquill::reminders
