@@ -94,8 +94,8 @@ struct GradedListFixture {
     must(sqlite3_exec(handle, "BEGIN; DELETE FROM word_memory; DELETE FROM word_reviews;", nullptr,
                       nullptr, nullptr),
          handle);
-    sqlite3_stmt* memory = prepare(
-        handle, "INSERT INTO word_memory VALUES (?1, ?2, ?3, 5.0, ?4, ?5, 3, 0, 0)");
+    sqlite3_stmt* memory =
+        prepare(handle, "INSERT INTO word_memory VALUES (?1, ?2, ?3, 5.0, ?4, ?5, 3, 0, 0)");
     const char* const states[] = {"learning", "review", "review", "review", "relearning"};
     unsigned state = 12345;
     const auto next = [&state] { return state = state * 1103515245u + 12345u; };
@@ -109,9 +109,9 @@ struct GradedListFixture {
       step_and_reset(handle, memory);
     }
     sqlite3_finalize(memory);
-    sqlite3_stmt* review = prepare(
-        handle,
-        "INSERT INTO word_reviews (word_id, reviewed_at, grade, state_before) VALUES (?1, ?2, ?3, ?4)");
+    sqlite3_stmt* review = prepare(handle,
+                                   "INSERT INTO word_reviews (word_id, reviewed_at, grade, "
+                                   "state_before) VALUES (?1, ?2, ?3, ?4)");
     const char* const grades[] = {"again", "hard", "good", "good", "easy"};
     // The log grows in time order, as grades are given.
     for (int i = 0; i < review_count; ++i) {
