@@ -91,8 +91,8 @@ double short_term_stability(const Parameters& parameters, double stability, Grad
 }  // namespace
 
 double round_half_up(double value) {
-  const double floor = std::floor(value);
-  return value - floor >= 0.5 ? floor + 1 : floor;
+  const double whole = std::floor(value);
+  return value - whole >= 0.5 ? whole + 1 : whole;
 }
 
 double retrievability(const Parameters& parameters, double elapsed_days, double stability) {

@@ -57,8 +57,8 @@ Result<void> create_memory_tables(db::Connection& connection) {
   return {};
 }
 
-// Reads a memory from eight columns from `first`: state, stability, difficulty, due, last_review,
-// reps, lapses, learning_step.
+// Reads a memory from the seven columns after `first` (the state's): stability, difficulty, due,
+// last_review, reps, lapses, learning_step.
 Result<MemoryState> read_state_columns(const db::Statement& row, int first, fsrs::State state,
                                        std::int64_t word_id) {
   auto stability = row.real(first + 1);
@@ -169,7 +169,7 @@ Result<std::optional<MemoryState>> undo_last_grade(db::Connection& connection,
   auto transaction = db::Transaction::begin(connection);
   if (!transaction) return transaction.error();
   auto last = db::prepare_bound(connection,
-                                "SELECT id, state_before, NULL, prior_stability, prior_difficulty, "
+                                "SELECT id, state_before, prior_stability, prior_difficulty, "
                                 "prior_due, prior_last_review, prior_reps, prior_lapses, "
                                 "prior_learning_step FROM word_reviews WHERE word_id = ?1 "
                                 "ORDER BY id DESC LIMIT 1",
@@ -186,7 +186,7 @@ Result<std::optional<MemoryState>> undo_last_grade(db::Connection& connection,
   if (!state_before) return not_valid(word_id);
   MemoryState restored;
   if (*state_before != fsrs::State::new_word) {
-    auto prior = read_state_columns(*last, 2, *state_before, word_id);
+    auto prior = read_state_columns(*last, 1, *state_before, word_id);
     if (!prior) return prior.error();
     restored = *prior;
   }

@@ -18,9 +18,9 @@ int digits(std::string_view text, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-std::string format_utc_time(std::int64_t seconds) {
+std::string format_utc_time(std::int64_t epoch_seconds) {
   using namespace std::chrono;
-  const sys_seconds time{std::chrono::seconds(seconds)};
+  const sys_seconds time{seconds(epoch_seconds)};
   const auto day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{time - day};

@@ -75,6 +75,8 @@ class DesktopNotifications : public QObject {
   void send(const Notification& notification);
   void send_with_action(const Notification& notification);
   void send_with_choices(const Notification& notification);
+  // Sends a Notify call and hands the id the server answers with to `take_id`.
+  void send_for_id(const QDBusMessage& message, std::function<void(uint)> take_id);
   void take_choice(std::map<uint, Choices>::iterator chosen, const QString& action_key);
   QDBusMessage notify_message(const QString& title, const QString& body,
                               const QStringList& actions) const;

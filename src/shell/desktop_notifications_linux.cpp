@@ -146,30 +146,30 @@ void DesktopNotifications::send_with_action(const Notification& notification) {
     return;
   }
   listen_for_actions();
-  const auto call = QDBusConnection::sessionBus().asyncCall(
+  send_for_id(
       notify_message(notification.title, notification.body,
-                     {notification.offered->action.key, notification.offered->action.label}));
-  auto* watcher = new QDBusPendingCallWatcher(call, this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, offered = *notification.offered](QDBusPendingCallWatcher* reply) {
-            reply->deleteLater();
-            const QDBusPendingReply<uint> id = *reply;
-            if (!id.isError()) offers_.insert_or_assign(id.value(), offered);
-          });
+                     {notification.offered->action.key, notification.offered->action.label}),
+      [this, offered = *notification.offered](uint id) { offers_.insert_or_assign(id, offered); });
 }
 
 void DesktopNotifications::send_with_choices(const Notification& notification) {
   listen_for_actions();
   QStringList actions;
   for (const auto& action : notification.choices->actions) actions << action.key << action.label;
-  const auto call = QDBusConnection::sessionBus().asyncCall(
-      notify_message(notification.title, notification.body, actions));
+  send_for_id(
+      notify_message(notification.title, notification.body, actions),
+      [this, choices = *notification.choices](uint id) { choices_.insert_or_assign(id, choices); });
+}
+
+void DesktopNotifications::send_for_id(const QDBusMessage& message,
+                                       std::function<void(uint)> take_id) {
+  const auto call = QDBusConnection::sessionBus().asyncCall(message);
   auto* watcher = new QDBusPendingCallWatcher(call, this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, choices = *notification.choices](QDBusPendingCallWatcher* reply) {
+          [take_id = std::move(take_id)](QDBusPendingCallWatcher* reply) {
             reply->deleteLater();
             const QDBusPendingReply<uint> id = *reply;
-            if (!id.isError()) choices_.insert_or_assign(id.value(), choices);
+            if (!id.isError()) take_id(id.value());
           });
 }
 

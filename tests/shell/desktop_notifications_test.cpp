@@ -210,5 +210,85 @@ INSTANTIATE_TEST_SUITE_P(
                    {{QStringLiteral("perro"), asked, offered}}},
         ActionCase{"without actions", {}, {{QStringLiteral("perro"), told, {}}}}));
 
+const QStringList grade_choices{QStringLiteral("knew"), QStringLiteral("I knew it"),
+                                QStringLiteral("forgot"), QStringLiteral("I forgot")};
+
+// Runs the event loop until the owner was told a choice or a generous deadline passed.
+void wait_for_choice(const QStringList& taken) {
+  const QDeadlineTimer deadline(10000);
+  while (taken.isEmpty() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+}
+
+DesktopNotifications::Choices grading(QStringList& taken) {
+  return {{{QStringLiteral("knew"), QStringLiteral("I knew it")},
+           {QStringLiteral("forgot"), QStringLiteral("I forgot")}},
+          [&taken](const QString& key) { taken << key; }};
+}
+
+struct ChoiceCase {
+  const char* server;
+  QStringList options;
+  QStringList offered;  // the actions the server receives
+  QStringList taken;    // what the owner is told
+};
+
+class DesktopNotificationsChoices : public ::testing::TestWithParam<ChoiceCase> {};
+
+// Only a choice the notification offered is told, once; a click on the notification is none, and
+// a server without actions gets the notification without choices.
+TEST_P(DesktopNotificationsChoices, TellsTheChoiceTheUserTakes) {
+  const auto& [server, options, offered_actions, expected_taken] = GetParam();
+  const Recorder recorder(true, options);
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  QStringList taken;
+  std::thread([&] {
+    notifications.show_with_choices(QStringLiteral("perro"), QStringLiteral("dog"), grading(taken));
+  }).join();
+
+  if (!expected_taken.isEmpty()) wait_for_choice(taken);
+  run_events_for(500);  // time for a choice that should not come
+  const auto calls = recorder.received(1);
+  ASSERT_EQ(calls.size(), 1) << server;
+  EXPECT_EQ(calls[0]["body"].toString(), "dog") << server;
+  EXPECT_EQ(calls[0]["actions"].toArray(), QJsonArray::fromStringList(offered_actions)) << server;
+  EXPECT_EQ(taken, expected_taken) << server;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DesktopNotificationsChoices,
+                         ::testing::Values(ChoiceCase{"taking a choice",
+                                                      {QStringLiteral("--actions"),
+                                                       QStringLiteral("--invoke-action=forgot")},
+                                                      grade_choices,
+                                                      {QStringLiteral("forgot")}},
+                                           ChoiceCase{"clicking the notification",
+                                                      {QStringLiteral("--actions"),
+                                                       QStringLiteral("--invoke-action=default")},
+                                                      grade_choices,
+                                                      {}},
+                                           ChoiceCase{"without actions", {}, {}, {}}));
+
+// The second notification of a recall reminder carries the choices.
+TEST(DesktopNotificationsFollowUpChoices, OfferedOnTheSecondNotification) {
+  const Recorder recorder(true,
+                          {QStringLiteral("--actions"), QStringLiteral("--invoke-action=reveal"),
+                           QStringLiteral("--invoke-action=knew")});
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  QStringList taken;
+  std::thread([&] {
+    notifications.show_with_action(
+        QStringLiteral("perro"), QStringLiteral("[animals]"),
+        {QStringLiteral("reveal"), QStringLiteral("Show meaning")},
+        {QStringLiteral("perro"), QStringLiteral("dog\n[animals]"), grading(taken)});
+  }).join();
+
+  const auto calls = recorder.received(2);
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_EQ(calls[1]["actions"].toArray(), QJsonArray::fromStringList(grade_choices));
+  wait_for_choice(taken);
+  EXPECT_EQ(taken, QStringList{QStringLiteral("knew")});
+}
+
 }  // namespace
 }  // namespace lumaquill::shell
