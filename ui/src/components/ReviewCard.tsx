@@ -53,7 +53,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
                   ref={grade === 'good' ? goodButton : undefined}
                   type="button"
                   className={buttonClassName(
-                    { variant: grade === 'again' ? 'error' : 'neutral', styleType: grade === 'good' ? 'default' : 'outline' },
+                    { variant: 'neutral', styleType: grade === 'good' ? 'default' : 'outline' },
                     'h-auto flex-col gap-0 py-2',
                   )}
                   aria-keyshortcuts={key}
