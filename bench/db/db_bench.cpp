@@ -242,8 +242,9 @@ int main(int argc, char** argv) {
   const auto plain = reporter.medians.find("BM_AddWordToBigTopic/indexes:0");
   const auto indexed = reporter.medians.find("BM_AddWordToBigTopic/indexes:1");
   if (plain != reporter.medians.end() && indexed != reporter.medians.end()) {
-    std::cout << "add_word into " << word_count << " words, medians, with/without the indexes: "
-              << indexed->second.real_ms << "/" << plain->second.real_ms
+    std::cout << "add_word into " << word_count
+              << " words, medians, with/without the indexes: " << indexed->second.real_ms << "/"
+              << plain->second.real_ms
               << " ms = " << indexed->second.real_ms / plain->second.real_ms << '\n';
   }
   benchmark::Shutdown();

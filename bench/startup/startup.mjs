@@ -24,7 +24,7 @@
 // Then `extra starts` (default 50) more starts of the app that only wait for the first paint: with
 // the measured ones they give the count of starts that never painted within 30 s. Exits non-zero
 // when any start failed or never painted.
-import { cpSync, existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -300,4 +300,5 @@ for (const processKind of kindsSeen) {
   line(`  ${processKind}`, cells);
 }
 
+rmSync(seed, { recursive: true, force: true });
 if (failedRuns > 0 || kinds.some((kind) => neverPainted[kind] > 0)) process.exitCode = 1;

@@ -26,8 +26,9 @@ Result<std::int64_t> integer_in(const Arguments& params, const char* key, std::i
   auto value = params.integer(key);
   if (!value) return value.error();
   if (*value < low || *value > high) {
-    const std::string range = high == INT64_MAX ? std::to_string(low) + " or more"
-                                                : std::to_string(low) + " to " + std::to_string(high);
+    const std::string range = high == INT64_MAX
+                                  ? std::to_string(low) + " or more"
+                                  : std::to_string(low) + " to " + std::to_string(high);
     return params.invalid(key, "expected an integer " + range + ", got " + std::to_string(*value));
   }
   return value;

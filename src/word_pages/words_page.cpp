@@ -16,15 +16,17 @@ nlohmann::ordered_json to_json(const WordsPage& page) {
 Result<WordsPage> read_words_page(db::Connection& connection, const models::GetWordsParams& params,
                                   PageBounds bounds) {
   const auto search = db::words_search(params);
-  auto counted = db::prepare_bound(connection, db::count_words_of_topic_sql, params.topic_id, search);
+  auto counted =
+      db::prepare_bound(connection, db::count_words_of_topic_sql, params.topic_id, search);
   if (!counted) return counted.error();
   auto counted_row = counted->step();
   if (!counted_row) return counted_row.error();
   auto total = counted->integer(0);
   if (!total) return total.error();
 
-  auto statement = db::prepare_bound(connection, db::words_of_topic_sql(params) + "\nLIMIT ?3 OFFSET ?4",
-                                     params.topic_id, search, bounds.limit, bounds.offset);
+  auto statement =
+      db::prepare_bound(connection, db::words_of_topic_sql(params) + "\nLIMIT ?3 OFFSET ?4",
+                        params.topic_id, search, bounds.limit, bounds.offset);
   if (!statement) return statement.error();
   auto words = db::read_words(*statement);
   if (!words) return words.error();

@@ -28,7 +28,8 @@ TEST(DatabaseOpening, CallsMadeBeforeTheDatabaseIsOpenWaitAndRunInOrder) {
   state.manage(commands::DatabaseQueue::start().value());
   testing::FakeAppHandle app;
   Answers answers;
-  const auto call = [&](const std::string& name, const std::string& args, const std::string& label) {
+  const auto call = [&](const std::string& name, const std::string& args,
+                        const std::string& label) {
     ASSERT_TRUE(dispatch(name, args, state, app, answers.responder(label))) << name;
   };
   const std::string words_of_topic_1 =

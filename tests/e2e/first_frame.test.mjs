@@ -1,56 +1,91 @@
 // The window's first frame, drawn before the page's script has run, takes typing and clicks that
-// the live page then keeps. The script is slowed (the engine's CPU throttling) so that the typing
-// most likely starts in the frame and goes on across the take-over; the test expects the same
-// whenever the page takes over.
+// the live page then keeps. The test holds the page's script back: a script of its own, run as
+// each new document starts, turns the page's module script inert as the parser meets it, and the
+// test starts it again when it chooses, mid-typing. The frame is so what the typing starts in,
+// whatever the machine's load.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { appOrigin } from './support/app.mjs';
 import { byRole } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 const timeout = 60_000;
-const wordField = 'input[placeholder="e.g. hello"]';
+const field = (placeholder) => `input[placeholder="${placeholder}"]`;
 
 describe('the first frame', { timeout: 240_000 }, () => {
   let world;
   let app;
+  let page;
   before(async () => {
     world = await createWorld({ keyring: false });
-    app = await world.launch({ page: false });
+    app = await world.launch();
+    page = app.page;
   });
   after(() => world?.close());
 
-  test('what is typed into the window as soon as it is drawn is all kept, and its add goes through', async () => {
-    const page = await app.waitForPage((url) => url.startsWith(`${appOrigin}/`), timeout);
-    const session = await page.target().createCDPSession();
-    await session.send('Emulation.setCPUThrottlingRate', { rate: 20 });
-    // The page's document once more, this time with its script slowed down.
-    await page.evaluate(() => {
-      window.previousDocument = true;
-      setTimeout(() => location.reload(), 0);
+  // Loads the page again with its script held back; resolves once the frame is drawn, with the
+  // function that lets the script run.
+  async function reloadWithScriptHeld() {
+    const { identifier } = await page.evaluateOnNewDocument(() => {
+      new MutationObserver((mutations, observer) => {
+        for (const node of mutations.flatMap((mutation) => [...mutation.addedNodes])) {
+          if (node.nodeName === 'SCRIPT' && node.type === 'module') {
+            node.type = 'text/held';
+            window.heldScript = node;
+            observer.disconnect();
+          }
+        }
+      }).observe(document, { childList: true, subtree: true });
     });
-    await page.waitForFunction((field) => !window.previousDocument && document.querySelector(field), { timeout, polling: 'mutation' }, wordField);
-    const drawnAs = await page.evaluate(() => (document.querySelector('[data-frame]') ? 'frame' : 'live page'));
-
-    await page.type(wordField, 'serendipity', { delay: 15 });
-    await page.keyboard.press('Tab');
-    await page.keyboard.type('a happy chance', { delay: 15 });
-    // Enter submits the add form: a click on "Add Word", which the frame holds back.
-    await page.keyboard.press('Enter');
-    await session.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    console.log(`typing started in the ${drawnAs}`);
-
-    await page.waitForFunction(() => document.getElementById('root')?.dataset.live === 'true', { timeout });
-    await page.waitForSelector(byRole('link', 'general'), { timeout });
-    const words = await page.evaluate(() =>
-      window.lumaquill.invoke('get_words', { params: { topicId: 1, sortField: 'word', sortDirection: 'asc', search: null } }),
+    await page.evaluate(() => setTimeout(() => location.reload(), 0));
+    await page.waitForFunction(
+      (frameField) => window.heldScript && document.querySelector(frameField),
+      { timeout, polling: 'mutation' },
+      `[data-frame] ${field('e.g. hello')}`,
     );
+    await page.removeScriptToEvaluateOnNewDocument(identifier);
+    assert.equal(await page.evaluate(() => document.getElementById('root').dataset.live), undefined);
+    return () =>
+      page.evaluate(() => {
+        const script = document.createElement('script');
+        script.type = 'module';
+        script.crossOrigin = '';
+        script.src = window.heldScript.getAttribute('src');
+        window.heldScript.replaceWith(script);
+      });
+  }
+
+  const waitForLivePage = () =>
+    page.waitForFunction(() => document.getElementById('root')?.dataset.live === 'true', { timeout });
+
+  test('a word typed into the frame and added there is added once the page is live', async () => {
+    const releaseScript = await reloadWithScriptHeld();
+    await page.type(field('e.g. hello'), 'serendipity');
+    await page.type(field('e.g. bonjour'), 'a happy chance');
+    await page.click('[data-frame] button[type="submit"]');
+    await releaseScript();
+
+    await waitForLivePage();
+    await page.waitForSelector(byRole('link', 'general'), { timeout });
+    const words = await app.invoke('get_words', {
+      params: { topicId: 1, sortField: 'word', sortDirection: 'asc', search: null },
+    });
     assert.deepEqual(
       words.map(({ word, meaning }) => [word, meaning]),
       [['serendipity', 'a happy chance']],
     );
-    // The caret stays where the typing ended.
-    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. bonjour');
+    assert.equal(await page.$eval(field('e.g. hello'), (input) => input.value), '');
+  });
+
+  test('typing goes on across the page taking over, without losing a character or the caret', async () => {
+    const releaseScript = await reloadWithScriptHeld();
+    await page.type(field('e.g. hello'), 'the quick brown');
+    await releaseScript();
+    // No wait: these keys land in the frame or in the live page, wherever the take-over is.
+    await page.keyboard.type(' fox jumps over the lazy dog', { delay: 10 });
+
+    await waitForLivePage();
+    assert.equal(await page.$eval(field('e.g. hello'), (input) => input.value), 'the quick brown fox jumps over the lazy dog');
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. hello');
   });
 });

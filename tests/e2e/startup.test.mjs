@@ -55,7 +55,9 @@ test('a data file that is not a database stops start-up and is left as it was', 
   const run = world.startApp();
   const { code } = await run.waitForExit(60_000);
 
-  assert.notEqual(code, 0, run.output());
-  assert.match(run.stderr, /not a database/);
+  // The database opens while the window's page loads; its failure still ends the start as any
+  // failed step does: this line, status 1, and the window gone with the process.
+  assert.equal(code, 1, run.output());
+  assert.match(run.stderr, /^error while running LumaQuill setup: file is not a database$/m);
   assert.deepEqual(readFileSync(world.databasePath), notADatabase);
 });

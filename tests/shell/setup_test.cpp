@@ -44,8 +44,8 @@ TEST(SetupTest, TrayFailureStopsBeforeTheDataDirectoryExists) {
   TempDir temp;
   const auto data_dir = temp.path() / "data";
   ManagedState state;
-  const auto result = setup(std::make_shared<TrayFailingAppHandle>(), state, data_dir,
-                            unexpected_database_failure);
+  const auto result =
+      setup(std::make_shared<TrayFailingAppHandle>(), state, data_dir, unexpected_database_failure);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "no tray host");
   EXPECT_FALSE(std::filesystem::exists(data_dir));
@@ -92,9 +92,10 @@ TEST(SetupTest, DatabaseThatCannotBeOpenedIsReportedAndLeftUnchanged) {
     make(database);
     std::promise<Error> failed;
     ManagedState state;
-    ASSERT_TRUE(setup(std::make_shared<TasklessAppHandle>(), state, data_dir,
-                      [&](const Error& error) { failed.set_value(error); })
-                    .ok());
+    ASSERT_TRUE(
+        setup(std::make_shared<TasklessAppHandle>(), state, data_dir, [&](const Error& error) {
+          failed.set_value(error);
+        }).ok());
 
     auto reported = failed.get_future();
     ASSERT_EQ(reported.wait_for(std::chrono::seconds(10)), std::future_status::ready);

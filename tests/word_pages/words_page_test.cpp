@@ -23,8 +23,8 @@ class WordsPageCommand : public ::testing::Test {
     // Ties in both sort columns, a word in another topic, and texts that only a search tells
     // apart; the words do not come in id order.
     const char* rows[][3] = {
-        {"pear", "fruit", "food"},    {"apple", "fruit", "food"},  {"pear", "tree", "food"},
-        {"Apple", "company", "food"}, {"plum", "fruit", "food"},   {"apple", "fruit", "food"},
+        {"pear", "fruit", "food"},    {"apple", "fruit", "food"},   {"pear", "tree", "food"},
+        {"Apple", "company", "food"}, {"plum", "fruit", "food"},    {"apple", "fruit", "food"},
         {"kiwi", "bird", "animals"},  {"apricot", "fruit", "food"}, {"pear", "fruit", "food"},
     };
     for (const auto& [word, meaning, topic] : rows) {
@@ -62,7 +62,8 @@ TEST_F(WordsPageCommand, PagesAreSlicesOfTheWholeList) {
     ASSERT_TRUE(whole.is_array()) << whole;
     for (const int limit : {1, 2, 3, 1000}) {
       json joined = json::array();
-      for (std::size_t offset = 0; offset <= whole.size(); offset += static_cast<std::size_t>(limit)) {
+      for (std::size_t offset = 0; offset <= whole.size();
+           offset += static_cast<std::size_t>(limit)) {
         json page_params = params;
         page_params["offset"] = offset;
         page_params["limit"] = limit;
@@ -78,8 +79,8 @@ TEST_F(WordsPageCommand, PagesAreSlicesOfTheWholeList) {
 }
 
 TEST_F(WordsPageCommand, RefusesAMissingOrOutOfRangeMemberNamingItAndTheCommand) {
-  const json good = {{"topicId", 1}, {"sortField", "word"}, {"sortDirection", "asc"},
-                     {"search", nullptr}, {"offset", 0}, {"limit", 10}};
+  const json good = {{"topicId", 1},      {"sortField", "word"}, {"sortDirection", "asc"},
+                     {"search", nullptr}, {"offset", 0},         {"limit", 10}};
   struct Case {
     const char* member;
     json value;  // null: the member is left out
@@ -107,8 +108,9 @@ TEST_F(WordsPageCommand, RefusesAMissingOrOutOfRangeMemberNamingItAndTheCommand)
     EXPECT_EQ(answer.get<std::string>().rfind(expected, 0), 0u) << answer;
     EXPECT_NE(answer.get<std::string>().find(member), std::string::npos) << answer;
   }
-  EXPECT_EQ(call("get_words_page", json::object()).get<std::string>().rfind(
-                "invalid argument `params` for command `get_words_page`", 0),
+  EXPECT_EQ(call("get_words_page", json::object())
+                .get<std::string>()
+                .rfind("invalid argument `params` for command `get_words_page`", 0),
             0u);
   EXPECT_EQ(call("get_words_page", {{"params", good}})["total"], 8);
 }

@@ -74,7 +74,7 @@ describe('exporting words', () => {
   it('starts from the topic on its own page', async () => {
     renderApp('/wordbook/1', {
       get_topics: () => topics,
-      get_words: () => [],
+      get_words_page: () => ({ total: 0, words: [] }),
     });
     await userEvent.click(await screen.findByRole('button', { name: 'Export…' }));
     await waitFor(() => expect(screen.getByLabelText('Words')).toHaveValue('1'));

@@ -38,7 +38,8 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-describe('TopicWordTable with a long list', () => {
+// Many rows are slow to render in jsdom, more so on a busy machine.
+describe('TopicWordTable with a long list', { timeout: 30_000 }, () => {
   async function showMany() {
     vi.spyOn(window, 'scrollTo').mockImplementation(() => scrollWindowTo(0));
     const core = installFakeBridge({ get_words_page: wordPages(manyWords), update_word: () => null });

@@ -5,7 +5,7 @@ import { renderApp } from '../test/renderApp';
 
 const pageHandlers = {
   get_topics: () => [],
-  get_words: () => [],
+  get_words_page: () => ({ total: 0, words: [] }),
   get_settings: () => ({ interval_minutes: 60, is_active: false }),
 };
 
