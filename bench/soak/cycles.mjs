@@ -49,6 +49,11 @@ try {
     await waitForPath(app.page, (pathname) => pathname === '/');
 
     if (checkpoints.has(cycle)) {
+      // The renderer is new each cycle; a collection first makes its heap comparable between
+      // checkpoints, not a matter of when its last collection happened to run.
+      const session = await app.page.createCDPSession();
+      await session.send('HeapProfiler.collectGarbage');
+      await session.detach();
       await sleep(settleMs);
       rows.push({ at: `cycle ${cycle}`, figures: treeFigures(app.process.pid) });
       console.log(`cycle ${cycle}:`, rows[rows.length - 1].figures);
