@@ -1,9 +1,10 @@
 // Soak benchmark (not a test): 200 cycles of closing the main window to the tray until its page is
 // released (the grace period cut short through LUMAQUILL_PAGE_RELEASE_GRACE_MS, as the start-up
 // benchmark does) and opening it again from the tray item, each cycle with a command (add_word)
-// and a page interaction (a topic's page opened and left). Figures of the whole process tree after
-// cycles 10, 50, 100 and 200 (see figures.mjs). Target: after cycle 200 no memory figure above
-// its value after cycle 10 by more than 5 %, and the same descriptors, threads and processes.
+// and a page interaction (a topic's page opened, searched and left). Figures of the whole process
+// tree after cycles 10, 50, 100 and 200 (see figures.mjs). Target: after cycle 200 no memory
+// figure above its value after cycle 10 by more than 5 %, and the same descriptors, threads and
+// processes.
 //
 //   node bench/soak/cycles.mjs [cycles]   (default 200; the app of build-test/ or LUMAQUILL_BUILD_DIR)
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -11,7 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { appOrigin } from '../../tests/e2e/support/app.mjs';
 import { waitUntil } from '../../tests/e2e/support/processes.mjs';
 import { requestClose, startTrayHost } from '../../tests/e2e/support/tray.mjs';
-import { click, waitForPath, waitForText } from '../../tests/e2e/support/ui.mjs';
+import { click, fill, waitForPath, waitForText } from '../../tests/e2e/support/ui.mjs';
 import { createWorld } from '../../tests/e2e/support/world.mjs';
 import { report, treeFigures } from './figures.mjs';
 
@@ -42,11 +43,17 @@ try {
     await app.invoke('add_word', { word: `word ${cycle}`, meaning: `meaning ${cycle}`, topic: 'soak' });
     await click(app.page, 'link', 'soak');
     await waitForPath(app.page, (pathname) => pathname.startsWith('/wordbook/'));
-    await waitForText(app.page, `word ${cycle}`);
+    await fill(app.page, 'textbox', 'Search words', `word ${cycle}`);
+    await waitForText(app.page, `meaning ${cycle}`);
     await click(app.page, 'link', 'Back to Words page');
     await waitForPath(app.page, (pathname) => pathname === '/');
 
     if (checkpoints.has(cycle)) {
+      // The renderer is new each cycle; a collection first makes its heap comparable between
+      // checkpoints, not a matter of when its last collection happened to run.
+      const session = await app.page.createCDPSession();
+      await session.send('HeapProfiler.collectGarbage');
+      await session.detach();
       await sleep(settleMs);
       rows.push({ at: `cycle ${cycle}`, figures: treeFigures(app.process.pid) });
       console.log(`cycle ${cycle}:`, rows[rows.length - 1].figures);

@@ -18,9 +18,11 @@ const threads = (pid) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').matc
 
 export function treeFigures(rootPid) {
   const pids = treePids(rootPid);
-  const { total } = treeMemory(rootPid);
+  const { total, byKind } = treeMemory(rootPid);
   return {
     anonymousKiB: total.anonymous,
+    // Per process kind, to tell where a growth is.
+    ...Object.fromEntries(Object.entries(byKind).map(([kind, memory]) => [`${kind}AnonymousKiB`, memory.anonymous])),
     ussKiB: total.uss,
     pssKiB: total.pss,
     descriptors: pids.reduce((sum, pid) => sum + countOf(pid, descriptors), 0),

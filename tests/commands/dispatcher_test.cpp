@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +125,11 @@ struct Rejection {
   std::vector<std::string> mentions;  // texts the argument error must contain
 };
 
+// How a case reads in test lists and failures.
+void PrintTo(const Rejection& rejection, std::ostream* out) {
+  *out << rejection.command << ' ' << rejection.args;
+}
+
 class DispatcherRejects : public Dispatcher, public ::testing::WithParamInterface<Rejection> {};
 
 // Every rejected value would, if coerced, change the seeded word 1, the topic or the settings.
@@ -180,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"params":{"topicId":1,"sortField":"word","sortDirection":"asc","search":5}})",
                   {"`search`"}},
         Rejection{"get_topics", "[]", {"`get_topics`", "object"}},
-        Rejection{"delete_word", R"({"id":1)", {"`delete_word`"}}));
+        Rejection{"delete_word", R"({"id":1)", {"`delete_word`"}}),
+    // Named by position and command: the default name prints the case's bytes, addresses included.
+    [](const ::testing::TestParamInfo<Rejection>& param_info) {
+      return std::to_string(param_info.index) + "_" + param_info.param.command;
+    });
 
 TEST_F(Dispatcher, ArgumentsAreDecodedBeforeTheLockIsTaken) {
   testing::poison(*db_);

@@ -151,6 +151,9 @@ class ReminderThread : public ::testing::Test {
 
 TEST_F(ReminderThread, StaysAsleepWhileOffAndWakesOnASave) {
   add_word("perro", "dog", "animals", true);
+  // A first thread brings up any helper thread the runtime starts with it (ThreadSanitizer's own,
+  // which wakes every 100 ms), so the only new thread below is the reminder thread.
+  std::thread([] {}).join();
   const auto before = testing::thread_ids();
   start();
   const auto thread = testing::thread_started_since(before);
