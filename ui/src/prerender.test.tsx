@@ -8,6 +8,7 @@ describe('the prerendered first frame', () => {
 
     expect(frame.querySelector('[role="status"][aria-label="Loading topics"]')).not.toBeNull();
     expect([...frame.querySelectorAll('input')].map((input) => input.placeholder)).toEqual([
+      'Search all words',
       'e.g. hello',
       'e.g. bonjour',
       'general',

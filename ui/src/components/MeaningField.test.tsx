@@ -81,7 +81,7 @@ describe('Look up', () => {
     };
     renderApp('/wordbook/1', {
       get_topics: () => [{ id: 1, topic: 'general', is_active: false }],
-      get_words: () => [word],
+      get_words_page: () => ({ total: 1, words: [word] }),
       lookup_word: () => definitions,
     });
     await userEvent.click(await screen.findByRole('button', { name: /edit/i }));

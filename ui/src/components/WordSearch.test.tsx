@@ -10,7 +10,7 @@ const cafetiere = wordRecord(2, 'cafetière', 'a coffee pot', 'kitchen');
 
 const pageHandlers = {
   get_topics: () => [],
-  get_words: () => [],
+  get_words_page: () => ({ total: 0, words: [] }),
   get_settings: () => ({ interval_minutes: 60, is_active: false }),
 };
 
@@ -99,7 +99,7 @@ describe('WordSearch', () => {
     renderApp('/wordbook/3', {
       ...pageHandlers,
       get_topics: () => [{ id: 3, topic: 'french', is_active: false }],
-      get_words: () => stored,
+      get_words_page: () => ({ total: stored.length, words: stored }),
       search_words: () => stored,
       update_word: () => {
         stored = [edited];
