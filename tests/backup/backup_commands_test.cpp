@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
 
 #include "backup/backup_keeper.h"
 #include "backup/recovery.h"
@@ -78,6 +82,24 @@ TEST_F(BackupCommands, ImportIsPrecededByABackupOfWhatItChanges) {
       call("import_words", R"({"rows":[{"word":" ","meaning":"","topic":""}]})").get<std::string>(),
       ::testing::HasSubstr("row 0"));
   EXPECT_EQ(call("list_backups").size(), 1u);
+}
+
+// Another program holding the file: the copy gives up by the command's deadline, with the text
+// the database commands give, and leaves no partial copy.
+TEST_F(BackupCommands, ABackupOfAFileAnotherProgramHoldsGivesUpByItsDeadline) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store_.file().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  const auto start = std::chrono::steady_clock::now();
+  const auto answer = call("back_up_now");
+  const auto waited = std::chrono::steady_clock::now() - start;
+  sqlite3_close_v2(other);
+
+  EXPECT_THAT(answer.get<std::string>(), ::testing::HasSubstr("database is locked"));
+  EXPECT_GT(waited, std::chrono::seconds(4));
+  EXPECT_LT(waited, std::chrono::seconds(15));
+  EXPECT_EQ(call("list_backups"), json::array());
 }
 
 TEST_F(BackupCommands, RestoreRefusesPathsByNameAndWithoutAFileArgument) {
