@@ -100,12 +100,16 @@ TEST(SetupTest, DatabaseThatCannotBeOpenedIsReportedAndLeftUnchanged) {
     auto reported = failed.get_future();
     ASSERT_EQ(reported.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const Error error = reported.get();
-    if (!expected.empty()) EXPECT_EQ(error.message, expected);
+    if (!expected.empty()) {
+      EXPECT_EQ(error.message, expected);
+    }
     EXPECT_FALSE(error.message.empty());
     const auto use = state.get<db::DbState>()->lock();
     ASSERT_FALSE(use.ok());
     EXPECT_EQ(use.error().message, error.message);
-    if (std::filesystem::is_regular_file(database)) EXPECT_EQ(read_file(database), garbage);
+    if (std::filesystem::is_regular_file(database)) {
+      EXPECT_EQ(read_file(database), garbage);
+    }
   }
 }
 
