@@ -61,7 +61,8 @@ const FRAME_CLICK_KEEPER =
 
 // Lets the main window paint before its script has run: index.html carries the words page's
 // frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame
-// is live to the user: what is typed or clicked there is carried into the page.
+// is live to the user: what is typed or clicked there is carried into the page. It stays out of
+// the accessibility tree, which the engine otherwise leaves stale once the page replaces it.
 function paintBeforeScript(): Plugin {
   let root = '';
   return {
@@ -80,7 +81,7 @@ function paintBeforeScript(): Plugin {
       const frame = await renderMainFrame(root);
       const html = String(index.source)
         .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${String(css.source)}</style>`)
-        .replace('<div id="root"></div>', () => `<div id="root"><div data-frame>${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}`);
+        .replace('<div id="root"></div>', () => `<div id="root"><div data-frame aria-hidden="true">${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}`);
       if (!html.includes('<style>') || !html.includes(FRAME_CLICK_KEEPER)) {
         this.error('index.html no longer has the stylesheet link or the root element to fill');
       }

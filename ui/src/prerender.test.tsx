@@ -6,7 +6,7 @@ describe('the prerendered first frame', () => {
     const frame = document.createElement('div');
     frame.innerHTML = renderMainFrame();
 
-    expect(frame.querySelector('[role="status"][aria-label="Loading topics"]')).not.toBeNull();
+    expect(frame.textContent).toContain('Loading topics…');
     expect([...frame.querySelectorAll('input')].map((input) => input.placeholder)).toEqual([
       'Search all words',
       'e.g. hello',

@@ -35,9 +35,18 @@ export async function waitForNoText(page, text) {
   await page.waitForFunction((wanted) => !document.body.innerText.includes(wanted), { timeout }, text);
 }
 
-// The `checked` state of the switch with this accessible name.
+// The `checked` state of the switch with this accessible name. A switch that a page update has
+// just added can stay missing from aria queries for a long time, while the engine's whole
+// accessibility tree, once read, already has it and brings the queries up to date: the wait reads
+// it each time before it asks.
 export async function switchState(page, name) {
-  const toggle = await page.waitForSelector(byRole('switch', name), { timeout });
+  const toggle = await waitUntil(
+    async () => {
+      await page.accessibility.snapshot({ interestingOnly: false });
+      return page.$(byRole('switch', name));
+    },
+    { timeoutMs: timeout, what: `the switch "${name}"` },
+  );
   return toggle.evaluate((input) => input.checked);
 }
 

@@ -40,13 +40,13 @@ describe('WordsPage', () => {
   it('shows a neutral loading state, not an empty list, until the core has answered', async () => {
     const topics = deferred<Topic[]>();
     renderApp('/', { get_topics: () => topics.promise });
-    expect(await screen.findByRole('status', { name: 'Loading topics' })).toBeInTheDocument();
+    expect(await screen.findByText('Loading topics…')).toBeInTheDocument();
     expect(screen.queryByText(/No topics yet/)).not.toBeInTheDocument();
 
     topics.resolve([]);
 
     expect(await screen.findByText('No topics yet. Add a word to create your first topic.')).toBeInTheDocument();
-    expect(screen.queryByRole('status', { name: 'Loading topics' })).not.toBeInTheDocument();
+    expect(screen.queryByText('Loading topics…')).not.toBeInTheDocument();
   });
 
   it.each([

@@ -123,7 +123,7 @@ export function WordsPage() {
           <ExportWordsButton />
         </div>
         {topics === null ? (
-          <span className="loading loading-dots loading-md text-base-content/40" role="status" aria-label="Loading topics" />
+          <p className="text-base-content/60">Loading topics…</p>
         ) : topics.length === 0 ? (
           <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
         ) : (
