@@ -5,7 +5,9 @@ import { WordSearch } from '../components/WordSearch';
 import { openAboutWindow } from '../lib/aboutWindow';
 import { useDueCount } from '../lib/dueCount';
 
-const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active' : '');
+// The marked entry changes at once: a fade between the marked and plain colours passes through
+// frames where the label hardly stands out from its background.
+const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active transition-none' : 'transition-none');
 
 export function AppLayout() {
   // A topic's page belongs to the words: its entry stays marked there too.
