@@ -6,6 +6,56 @@ import { after, before, describe, test } from 'node:test';
 import { click, clickInRow, fill, saveScreenshot, switchState, waitForPath, waitForRows, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
+// The contrast of an element's text against its own fill, as painted over what lies behind it
+// (the nearest solid background of its ancestors), its opacity included.
+function paintedContrast(element) {
+  const parse = (colour) => {
+    const [r, g, b, a = 1] = colour.match(/[\d.]+/g).map(Number);
+    return { r, g, b, a };
+  };
+  const over = (top, bottom, alpha = top.a) => ({
+    r: top.r * alpha + bottom.r * (1 - alpha),
+    g: top.g * alpha + bottom.g * (1 - alpha),
+    b: top.b * alpha + bottom.b * (1 - alpha),
+    a: 1,
+  });
+  const luminance = ({ r, g, b }) => {
+    const channel = (value) => (value / 255 <= 0.04045 ? value / 255 / 12.92 : ((value / 255 + 0.055) / 1.055) ** 2.4);
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+  };
+  let behind = { r: 255, g: 255, b: 255, a: 1 };
+  for (let node = element.parentElement; node; node = node.parentElement) {
+    const background = parse(getComputedStyle(node).backgroundColor);
+    if (background.a === 1) {
+      behind = background;
+      break;
+    }
+  }
+  const style = getComputedStyle(element);
+  const fill = over(parse(style.backgroundColor), behind);
+  const text = over(parse(style.color), fill);
+  const opacity = Number(style.opacity);
+  const [lighter, darker] = [over(fill, behind, opacity), over(text, behind, opacity)].map(luminance).sort((x, y) => y - x);
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The parts of the header whose boxes overlap another part or reach past the window's edge.
+function crowdedHeaderParts() {
+  const parts = [...document.querySelectorAll('nav img, nav label, nav li, nav button')];
+  const boxes = parts.map((part) => part.getBoundingClientRect());
+  const width = document.documentElement.clientWidth;
+  return parts
+    .filter((part, index) => {
+      const box = boxes[index];
+      const overlaps = boxes.some(
+        (other, j) => j !== index && !parts[j].contains(part) && !part.contains(parts[j]) &&
+          box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom,
+      );
+      return overlaps || box.left < 0 || box.right > width;
+    })
+    .map((part) => part.textContent || part.getAttribute('aria-label') || part.tagName);
+}
+
 describe('words and topics', { timeout: 240_000 }, () => {
   let world;
   let app;
@@ -19,6 +69,38 @@ describe('words and topics', { timeout: 240_000 }, () => {
 
   test('an empty list invites the first word', async () => {
     await waitForText(page, 'No topics yet. Add a word to create your first topic.');
+  });
+
+  test('the header fits the window, and its entries and a disabled button stay legible in every state', async () => {
+    assert.deepEqual(await page.evaluate(crowdedHeaderParts), []);
+    const lookUp = '::-p-aria([name="Look up"][role="button"])';
+    const cases = [
+      {
+        what: 'the entry just left',
+        selector: 'nav a[href="/stats"]',
+        least: 4.5,
+        act: async () => {
+          await click(page, 'link', 'Statistics');
+          await waitForPath(page, (pathname) => pathname === '/stats');
+          await click(page, 'link', 'Words');
+          await waitForPath(page, (pathname) => pathname === '/');
+        },
+      },
+      { what: 'the entry just reached', selector: 'nav a[href="/"]', least: 4.5 },
+      { what: 'a hovered entry', selector: 'nav a[href="/stats"]', least: 4.5, act: () => page.hover('nav a[href="/stats"]') },
+      { what: 'Look up while there is no word', selector: lookUp, least: 3 },
+    ];
+    for (const { what, selector, least, act } of cases) {
+      await act?.();
+      const contrast = await page.$eval(selector, paintedContrast);
+      assert.ok(contrast >= least, `${what}: contrast ${contrast.toFixed(2)}, at least ${least} expected`);
+    }
+    assert.equal(await page.$eval(lookUp, (button) => button.disabled), true);
+    const disabledContrast = await page.$eval(lookUp, paintedContrast);
+    await fill(page, 'textbox', 'Word', 'hello');
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((button) => button.textContent === 'Look up' && !button.disabled));
+    assert.ok((await page.$eval(lookUp, paintedContrast)) > disabledContrast, 'Look up looks the same on and off');
+    await fill(page, 'textbox', 'Word', '');
   });
 
   test('adding a word under a new topic shows its card switched off', async () => {

@@ -5,7 +5,13 @@ import { WordSearch } from '../components/WordSearch';
 import { openAboutWindow } from '../lib/aboutWindow';
 import { useDueCount } from '../lib/dueCount';
 
-const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active' : '');
+// The marked entry changes at once: a fade between the marked and plain colours passes through
+// frames where the label hardly stands out from its background.
+const navEntryClassName = ({ isActive }: { isActive: boolean }) => (isActive ? 'menu-active transition-none' : 'transition-none');
+// The header holds the search field too: a middling window shows the entries by name alone, a
+// narrow one by icon alone (the name stays for assistive technology).
+const navIconClassName = 'sm:max-lg:hidden';
+const navLabelClassName = 'max-sm:sr-only';
 
 export function AppLayout() {
   // A topic's page belongs to the words: its entry stays marked there too.
@@ -15,7 +21,7 @@ export function AppLayout() {
 
   return (
     <div className="flex min-h-screen flex-col bg-base-100">
-      <nav className="navbar min-h-16 bg-base-300 p-2 shadow-sm">
+      <nav className="navbar min-h-16 gap-2 bg-base-300 p-2 shadow-sm">
         <div className="flex flex-1 items-center gap-4">
           <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="ml-2 h-8 w-8 rounded" />
           <WordSearch />
@@ -24,12 +30,14 @@ export function AppLayout() {
           <ul className="menu menu-horizontal gap-2 p-0">
             <li>
               <NavLink to="/" end className={wordsEntryClassName}>
-                <BookOpen size={18} /> Words
+                <BookOpen size={18} className={navIconClassName} />
+                <span className={navLabelClassName}>Words</span>
               </NavLink>
             </li>
             <li>
               <NavLink to="/review" className={navEntryClassName}>
-                <GraduationCap size={18} /> Review
+                <GraduationCap size={18} className={navIconClassName} />
+                <span className={navLabelClassName}>Review</span>
                 {dueCount ? (
                   <span className="badge badge-sm badge-neutral" data-testid="due-badge">
                     {dueCount}
@@ -40,12 +48,14 @@ export function AppLayout() {
             </li>
             <li>
               <NavLink to="/stats" className={navEntryClassName}>
-                <ChartColumn size={18} /> Statistics
+                <ChartColumn size={18} className={navIconClassName} />
+                <span className={navLabelClassName}>Statistics</span>
               </NavLink>
             </li>
             <li>
               <NavLink to="/settings" className={navEntryClassName}>
-                <Settings size={18} /> Settings
+                <Settings size={18} className={navIconClassName} />
+                <span className={navLabelClassName}>Settings</span>
               </NavLink>
             </li>
           </ul>

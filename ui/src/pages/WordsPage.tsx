@@ -83,7 +83,8 @@ export function WordsPage() {
             onKeep={() => setMeaningFocus((count) => count + 1)}
           />
           <form className="flex flex-col gap-4" onSubmit={(event) => void handleSubmit(event)}>
-            <div className="grid grid-cols-1 gap-4 md:grid-cols-3">
+            {/* Meaning gets the room of two: it holds longer texts, and its "Look up" button shares its row. */}
+            <div className="grid grid-cols-1 gap-4 md:grid-cols-[1fr_2fr_1fr]">
               <TextInput
                 label="Word"
                 placeholder="e.g. hello"
