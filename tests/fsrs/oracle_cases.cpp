@@ -2,15 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-#include "temp_dir.h"
 
 namespace lumaquill::testing {
 namespace {
@@ -34,21 +29,16 @@ bool within_relative(double actual, double expected, double tolerance) {
 
 }  // namespace
 
-std::vector<OracleSequence> oracle_sequences(int count, std::int64_t latest) {
-  TempDir dir;
-  const auto output = dir.path() / "cases.json";
-  QProcess node;
-  node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  node.start(QStringLiteral(LUMAQUILL_NODE),
-             {QStringLiteral(LUMAQUILL_FSRS_ORACLE_SCRIPT), QString::fromStdString(output.string()),
-              QString::number(count), QStringLiteral("20260101"), QString::number(latest)});
-  const bool finished = node.waitForFinished(-1);
-  if (!finished || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0) {
-    ADD_FAILURE() << "the reference model did not run (is npm ci done in tests/fsrs/oracle?)";
+std::vector<OracleSequence> oracle_sequences(OracleCases which) {
+  const char* path =
+      which == OracleCases::model ? LUMAQUILL_FSRS_MODEL_CASES : LUMAQUILL_FSRS_COMMAND_CASES;
+  std::ifstream file(path);
+  const auto cases = nlohmann::json::parse(file, nullptr, false);
+  if (cases.is_discarded() || !cases.contains("sequences")) {
+    ADD_FAILURE() << "no reference answers in " << path
+                  << " (ctest writes them; is npm ci done in tests/fsrs/oracle?)";
     return {};
   }
-  std::ifstream file(output);
-  const auto cases = nlohmann::json::parse(file);
   std::vector<OracleSequence> sequences;
   for (const auto& sequence : cases.at("sequences")) {
     OracleSequence replay{sequence.at("start").get<std::int64_t>(), {}};

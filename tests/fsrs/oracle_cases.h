@@ -20,11 +20,12 @@ struct OracleSequence {
   std::vector<OracleReview> reviews;
 };
 
-// Runs the reference model in node on `count` random grade sequences (gaps from seconds to years,
-// all reviews at `latest` or before, UTC seconds) and returns them with its answers. The sequences
-// are the same on every run. Fails the calling test (and returns nothing) when node or the
-// reference package cannot be run.
-std::vector<OracleSequence> oracle_sequences(int count, std::int64_t latest = 4102444800);
+// The reference model's answers to random grade sequences (gaps from seconds to years), written by
+// CTest's set-up steps before the tests run: `model`, 500 sequences reaching far into the future;
+// `commands`, 100 sequences whose reviews all lie before the moment they were made. Fails the
+// calling test (and returns nothing) when the file is missing or unreadable.
+enum class OracleCases { model, commands };
+std::vector<OracleSequence> oracle_sequences(OracleCases cases);
 
 // Checks a memory against the reference's: state, reps, lapses and learning step equal,
 // stability and difficulty within 1e-6 relative, due and last review within a second.

@@ -10,12 +10,13 @@ namespace {
 
 using testing::expect_same_memory;
 using testing::oracle_sequences;
+using testing::OracleCases;
 
 // Every grade of several hundred random sequences, replayed through the pure model from a new
 // word, gives the reference's memory. A sequence stops at its first difference so one fault is
 // reported once.
 TEST(ModelParity, RandomGradeSequencesMatchTheReferenceModel) {
-  const auto sequences = oracle_sequences(500);
+  const auto sequences = oracle_sequences(OracleCases::model);
   ASSERT_FALSE(sequences.empty());
   for (std::size_t s = 0; s < sequences.size(); ++s) {
     MemoryState memory;

@@ -13,6 +13,7 @@ namespace {
 
 using testing::expect_same_memory;
 using testing::oracle_sequences;
+using testing::OracleCases;
 
 fsrs::MemoryState from_record(const nlohmann::ordered_json& record) {
   fsrs::MemoryState memory;
@@ -31,7 +32,7 @@ class CommandParity : public testing::MemoryFixture {};
 // Random grade sequences sent as grade_word calls with their times give the reference's memory
 // in the answer and in the store (the stored learning step included).
 TEST_F(CommandParity, GradesThroughTheCommandsMatchTheReferenceModel) {
-  const auto sequences = oracle_sequences(100, utc_now());
+  const auto sequences = oracle_sequences(OracleCases::commands);
   ASSERT_FALSE(sequences.empty());
   for (std::size_t s = 0; s < sequences.size(); ++s) {
     const auto id = add_word("word " + std::to_string(s));

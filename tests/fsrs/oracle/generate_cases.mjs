@@ -2,13 +2,14 @@
 // to the file named by the first argument. The C++ model's tests replay them.
 //
 // Usage: node generate_cases.mjs OUTPUT.json [SEQUENCES] [SEED] [LATEST]
-// LATEST (UTC seconds) bounds every review time; a sequence ends before a grade that would pass it.
+// LATEST (UTC seconds, or "now") bounds every review time; a sequence ends before a grade that
+// would pass it.
 import { writeFileSync } from 'node:fs';
 import { createEmptyCard, fsrs, generatorParameters, Rating, State } from 'ts-fsrs';
 
 const [output, sequenceCount = '400', seedText = '20260101', latestText = '4102444800'] =
   process.argv.slice(2);
-const latest = Number(latestText);
+const latest = latestText === 'now' ? Math.floor(Date.now() / 1000) : Number(latestText);
 if (!output) {
   console.error('usage: node generate_cases.mjs OUTPUT.json [SEQUENCES] [SEED] [LATEST]');
   process.exit(2);
