@@ -21,9 +21,14 @@ std::optional<int> status_code(std::string_view line) {
   return code;
 }
 
+// Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "\"" + std::string&&
+// when optimising.
 std::string quoted(std::string_view line) {
   const bool cut = line.size() > quoted_line_limit;
-  return "\"" + api::body_as_text(line.substr(0, quoted_line_limit)) + (cut ? "…\"" : "\"");
+  std::string result = "\"";
+  result += api::body_as_text(line.substr(0, quoted_line_limit));
+  result += cut ? "…\"" : "\"";
+  return result;
 }
 
 // The words of a status or list line: separated by blanks, or quoted with " or ' (a backslash
