@@ -78,6 +78,10 @@ Result<Statement> prepare_bound(Connection& connection, std::string_view sql,
   return statement;
 }
 
+// Whether the database holds a table of that name: the tables of later features are created when
+// first written, so their readers ask before reading.
+Result<bool> table_exists(Connection& connection, std::string_view name);
+
 // Runs a statement that yields no rows.
 template <typename... Values>
 Result<void> execute(Connection& connection, std::string_view sql, const Values&... values) {

@@ -39,13 +39,6 @@ std::optional<std::uint16_t> parse_port(std::string_view text) {
   return static_cast<std::uint16_t>(port);
 }
 
-Result<bool> table_exists(db::Connection& connection) {
-  auto statement = db::Statement::prepare(
-      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'lookup_options'");
-  if (!statement) return statement.error();
-  return statement->step();
-}
-
 }  // namespace
 
 nlohmann::ordered_json to_json(const LookupOptions& options) {
@@ -77,7 +70,7 @@ bool is_database_name(std::string_view text) {
 }
 
 Result<LookupOptions> read_lookup_options(db::Connection& connection) {
-  const auto exists = table_exists(connection);
+  const auto exists = db::table_exists(connection, "lookup_options");
   if (!exists) return exists.error();
   if (!*exists) return LookupOptions{};
   auto statement = db::Statement::prepare(

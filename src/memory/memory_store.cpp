@@ -114,11 +114,7 @@ Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::G
 }  // namespace
 
 Result<bool> memory_tables_exist(db::Connection& connection) {
-  auto statement = db::prepare_bound(
-      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
-      std::string_view("word_memory"));
-  if (!statement) return statement.error();
-  return statement->step();
+  return db::table_exists(connection, "word_memory");
 }
 
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {

@@ -35,17 +35,10 @@ Result<void> create_table(db::Connection& connection) {
   return statement->run();
 }
 
-Result<bool> table_exists(db::Connection& connection) {
-  auto statement = db::Statement::prepare(
-      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'reminder_options'");
-  if (!statement) return statement.error();
-  return statement->step();
-}
-
 }  // namespace
 
 Result<ReminderOptions> read_options(db::Connection& connection) {
-  const auto exists = table_exists(connection);
+  const auto exists = db::table_exists(connection, "reminder_options");
   if (!exists) return exists.error();
   if (!*exists) return ReminderOptions{};
   auto statement = db::Statement::prepare(

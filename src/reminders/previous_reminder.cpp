@@ -6,11 +6,7 @@ namespace lumaquill::reminders {
 
 Result<std::optional<std::int64_t>> read_previous_reminder(db::Connection& connection) {
   using Previous = std::optional<std::int64_t>;
-  auto exists = db::prepare_bound(connection,
-                                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
-                                  std::string_view("reminder_previous_word"));
-  if (!exists) return exists.error();
-  auto found = exists->step();
+  auto found = db::table_exists(connection, "reminder_previous_word");
   if (!found) return found.error();
   if (!*found) return Previous();
   auto statement =

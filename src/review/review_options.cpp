@@ -5,10 +5,7 @@
 namespace lumaquill::review {
 
 Result<std::int64_t> read_new_words_per_session(db::Connection& connection) {
-  auto exists = db::Statement::prepare(
-      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'review_options'");
-  if (!exists) return exists.error();
-  auto found = exists->step();
+  auto found = db::table_exists(connection, "review_options");
   if (!found) return found.error();
   if (!*found) return default_new_words_per_session;
 
