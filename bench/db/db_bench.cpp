@@ -17,6 +17,7 @@
 
 #include "db/db_state.h"
 #include "db/words.h"
+#include "median_reporter.h"
 #include "scratch_dir.h"
 #include "word_pages/words_page.h"
 
@@ -197,37 +198,13 @@ BENCHMARK(BM_AddWordToBigTopic)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-struct Median {
-  double real_ms;
-  double cpu_ms;
-};
-
-// Prints as usual and keeps each benchmark's medians (by name and arguments) for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.aggregate_name != "median") continue;
-      medians[run.run_name.function_name + "/" + run.run_name.args] =
-          Median{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, Median> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleave the repetitions so that drift of the machine hits both sides alike.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  lumaquill::bench::initialize_interleaved(argc, argv);
   word_list();
 
-  MedianReporter reporter;
+  lumaquill::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* search : {"search:0", "search:1"}) {
     const auto store = reporter.medians.find(std::string("BM_GetWords_Store/") + search);

@@ -20,6 +20,7 @@
 #include "memory/due_order.h"
 #include "memory/grading.h"
 #include "memory/utc_time.h"
+#include "median_reporter.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -128,38 +129,20 @@ void pick_cases(benchmark::internal::Benchmark* cases) {
 BENCHMARK(BM_DuePick)->Apply(pick_cases);
 BENCHMARK(BM_UniformPick)->Apply(pick_cases);
 
-// Prints as usual and keeps each benchmark's median real time for the ratio.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.aggregate_name == "median") {
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleave the repetitions so that drift of the machine hits both sides alike.
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  lumaquill::bench::initialize_interleaved(argc, argv);
   graded_words();
 
-  MedianReporter reporter;
+  lumaquill::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto due = reporter.medians.find("BM_DuePick");
   const auto uniform = reporter.medians.find("BM_UniformPick");
   if (due != reporter.medians.end() && uniform != reporter.medians.end()) {
-    std::cout << "pick medians, due/uniform: real " << due->second << "/" << uniform->second
-              << " ms = " << due->second / uniform->second << '\n';
+    std::cout << "pick medians, due/uniform: real " << due->second.real_ms << "/"
+              << uniform->second.real_ms << " ms = " << due->second.real_ms / uniform->second.real_ms
+              << '\n';
   }
   benchmark::Shutdown();
 }
