@@ -95,12 +95,32 @@ if [[ $(id -u) == 0 ]]; then
 fi
 export NO_COLOR=1 FORCE_COLOR=0
 
-(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 | readable_ctest |
-  tee "$logs/ctest.log"
-code=${PIPESTATUS[0]}
-total=$(count "$logs/ctest.log" 'tests failed out of ([0-9]+)')
-ctest_failed=$(count "$logs/ctest.log" ', ([0-9]+) tests failed out of')
-tally ctest $((total - ctest_failed)) "$ctest_failed" "$code"
+# Runs the CTest tests of the build folder `dir`, each given `timeout` seconds, into the stage's log
+# and tallies them.
+ctest_stage() {
+  local stage=$1 dir=$2 timeout=$3 code total stage_failed
+  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout "$timeout") 2>&1 | readable_ctest |
+    tee "$logs/$stage.log"
+  code=${PIPESTATUS[0]}
+  total=$(count "$logs/$stage.log" 'tests failed out of ([0-9]+)')
+  stage_failed=$(count "$logs/$stage.log" ', ([0-9]+) tests failed out of')
+  tally "$stage" $((total - stage_failed)) "$stage_failed" "$code"
+}
+
+# A sanitizer stage: its clang build (build-STAGE/, scripts/sanitizer-build.sh with the given
+# flags), then the core tests in it; a failed build counts as one failure.
+sanitizer_stage() {
+  local stage=$1 timeout=$2
+  shift 2
+  if bash "$root/scripts/sanitizer-build.sh" "$@" >"$logs/$stage-build.log" 2>&1; then
+    ctest_stage "$stage" "$root/build-$stage" "$timeout"
+  else
+    tail -n 50 "$logs/$stage-build.log" >&2
+    tally "$stage" 0 1 1
+  fi
+}
+
+ctest_stage ctest "$build" 300
 
 (cd "$root/ui" && npm test --silent </dev/null) 2>&1 | tee "$logs/ui.log"
 code=${PIPESTATUS[0]}
@@ -115,33 +135,13 @@ tally e2e "$(count "$logs/e2e.log" '^[^ ]+ pass ([0-9]+)$')" \
 # The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in their own clang
 # build (build-asan/, headless), which also holds the fuzz targets. Any finding fails its test.
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-if bash "$root/scripts/sanitizer-build.sh" >"$logs/asan-build.log" 2>&1; then
-  (cd "$root/build-asan" && ctest --output-on-failure -j"$(nproc)" --timeout 300) 2>&1 |
-    readable_ctest | tee "$logs/asan.log"
-  code=${PIPESTATUS[0]}
-  total=$(count "$logs/asan.log" 'tests failed out of ([0-9]+)')
-  asan_failed=$(count "$logs/asan.log" ', ([0-9]+) tests failed out of')
-  tally asan $((total - asan_failed)) "$asan_failed" "$code"
-else
-  tail -n 50 "$logs/asan-build.log" >&2
-  tally asan 0 1 1
-fi
+sanitizer_stage asan 300
 
 # The core tests again under ThreadSanitizer, in a clang build of their own (build-tsan/, headless):
 # a data race or a lock-order inversion ends its test with a report. Suppressions are only for
 # libraries built without ThreadSanitizer (tests/tsan.supp says which and why).
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
-if bash "$root/scripts/sanitizer-build.sh" --thread >"$logs/tsan-build.log" 2>&1; then
-  (cd "$root/build-tsan" && ctest --output-on-failure -j"$(nproc)" --timeout 600) 2>&1 |
-    readable_ctest | tee "$logs/tsan.log"
-  code=${PIPESTATUS[0]}
-  total=$(count "$logs/tsan.log" 'tests failed out of ([0-9]+)')
-  tsan_failed=$(count "$logs/tsan.log" ', ([0-9]+) tests failed out of')
-  tally tsan $((total - tsan_failed)) "$tsan_failed" "$code"
-else
-  tail -n 50 "$logs/tsan-build.log" >&2
-  tally tsan 0 1 1
-fi
+sanitizer_stage tsan 600 --thread
 
 # Each fuzz target for a few seconds from its committed seeds; a crash fails the target.
 fuzz_passed=0
