@@ -17,10 +17,10 @@
 #include "scheduler/notification_scheduler.h"
 #include "tokens/token_store.h"
 #include "tray/tray.h"
-#include "update_state.h"
 #include "user/session_restore.h"
 #include "user/user_state.h"
 #include "version/update_check.h"
+#include "version/update_state.h"
 #include "word_pages/words_page.h"
 
 namespace lumaquill {
@@ -96,7 +96,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto token_store = std::make_shared<tokens::TokenStore>();
   state.manage(token_store);
 
-  auto updates = std::make_shared<UpdateState>();
+  auto updates = std::make_shared<version::UpdateState>();
   state.manage(updates);
 
   auto scheduler = scheduler::NotificationScheduler::start(

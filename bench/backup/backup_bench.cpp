@@ -21,10 +21,10 @@
 
 #include "backup/backup_keeper.h"
 #include "backup/database_copy.h"
-#include "commands/settings.h"
-#include "commands/vocabulary.h"
 #include "db/db_state.h"
 #include "scratch_dir.h"
+#include "settings/settings.h"
+#include "vocabulary/vocabulary.h"
 
 namespace {
 
@@ -116,9 +116,9 @@ int main(int argc, char* argv[]) {
   int word_number = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
       {"taking the lock", [&] { (void)db->lock(); }},
-      {"get_settings", [&] { (void)commands::get_settings(*db); }},
+      {"get_settings", [&] { (void)settings::get_settings(*db); }},
       {"add_word", [&] {
-         (void)commands::add_word(*db, "probe" + std::to_string(++word_number), "m", "probe");
+         (void)vocabulary::add_word(*db, "probe" + std::to_string(++word_number), "m", "probe");
        }}};
 
   for (const auto& [name, command] : commands) {

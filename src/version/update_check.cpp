@@ -15,4 +15,10 @@ void check_for_update(AppHandle& app, const api::ApiClient& api, UpdateState& up
   app.emit_event("update-available", api::to_json(*configs).dump());
 }
 
+Result<std::optional<api::AppConfigs>> get_pending_update(UpdateState& updates) {
+  auto pending = updates.lock();
+  if (!pending) return pending.error();
+  return **pending;
+}
+
 }  // namespace lumaquill::version

@@ -14,7 +14,6 @@
 #include "dispatch_answers.h"
 #include "dispatcher.h"
 #include "fake_app_handle.h"
-#include "scheduler/notification_scheduler.h"
 #include "test_database.h"
 #include "user/user_state.h"
 
@@ -48,8 +47,6 @@ class DatabaseLock : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
-    state_.manage(std::make_shared<scheduler::NotificationScheduler>(
-        std::make_shared<scheduler::WakeChannel>()));
     state_.manage(std::make_shared<user::UserState>());
     state_.manage(commands::DatabaseQueue::start().value());
   }

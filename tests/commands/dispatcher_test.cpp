@@ -10,6 +10,7 @@
 #include "dispatch_answers.h"
 #include "dispatcher.h"
 #include "fake_app_handle.h"
+#include "reminders/options_changed.h"
 #include "scheduler/notification_scheduler.h"
 #include "test_database.h"
 
@@ -23,7 +24,8 @@ class Dispatcher : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
-    state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
+    auto scheduler = std::make_shared<scheduler::NotificationScheduler>(channel_);
+    state_.manage(std::make_shared<reminders::OptionsChanged>([scheduler] { scheduler->wake(); }));
     state_.manage(commands::DatabaseQueue::start().value());
   }
 

@@ -21,8 +21,8 @@
 #include "poisonable_mutex.h"
 #include "reminders/options_changed.h"
 #include "scheduler/notification_scheduler.h"
-#include "update_state.h"
 #include "user/user_state.h"
+#include "version/update_state.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ struct World {
     state.manage(scheduler);
     state.manage(std::make_shared<reminders::OptionsChanged>([scheduler] { scheduler->wake(); }));
     state.manage(std::make_shared<user::UserState>());
-    state.manage(std::make_shared<UpdateState>());
+    state.manage(std::make_shared<version::UpdateState>());
     state.manage(commands::DatabaseQueue::start().value());
   }
   ManagedState state;

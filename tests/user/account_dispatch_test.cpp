@@ -12,7 +12,7 @@
 #include "fake_app_handle.h"
 #include "session_fixture.h"
 #include "test_database.h"
-#include "update_state.h"
+#include "version/update_state.h"
 
 namespace lumaquill::testing {
 namespace {
@@ -48,7 +48,7 @@ class AccountDispatchTest : public SessionTest {
   }
 
   TestDatabase database;
-  std::shared_ptr<UpdateState> updates = std::make_shared<UpdateState>();
+  std::shared_ptr<version::UpdateState> updates = std::make_shared<version::UpdateState>();
   ManagedState state;
   Answers answers;
   ThreadedAppHandle app;  // declared last: joins its tasks before the rest goes away

@@ -1,4 +1,4 @@
-#include "commands/account.h"
+#include "user/account.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ namespace {
 using AccountTest = SessionTest;
 
 TEST_F(AccountTest, LoginStoresTheTokensAndSignsInAndASecondLoginReplacesBoth) {
-  const auto first = commands::login(api, store, users, "ada@example.com", " pass word ");
+  const auto first = user::login(api, store, users, "ada@example.com", " pass word ");
   ASSERT_TRUE(first.ok()) << first.error().message;
   EXPECT_EQ(*first, standing_user());
   EXPECT_EQ(sent(),
             (std::vector<std::string>{"sign-in ada@example.com  pass word ", "me access-1"}));
   EXPECT_TRUE(same_tokens(store.load(), tokens::Tokens{"access-1", "refresh-1"}));
-  EXPECT_EQ(commands::get_user_data(users).value(), standing_user());
+  EXPECT_EQ(user::get_user_data(users).value(), standing_user());
 
   server.script_once("POST", "/users/sign-in",
                      {200, envelope(R"({"accessToken":"access-9","refreshToken":"refresh-9"})")});
@@ -29,12 +29,12 @@ TEST_F(AccountTest, LoginStoresTheTokensAndSignsInAndASecondLoginReplacesBoth) {
       "GET", "/users/me",
       {200, envelope(R"({"user":{"id":"u-2","email":"bo@example.com","role":"admin",)"
                      R"("isEmailVerified":false}})")});
-  const auto second = commands::login(api, store, users, "bo@example.com", "pw");
+  const auto second = user::login(api, store, users, "bo@example.com", "pw");
   ASSERT_TRUE(second.ok()) << second.error().message;
   const models::User bo{"u-2", "bo@example.com", "admin", false};
   EXPECT_EQ(*second, bo);
   EXPECT_TRUE(same_tokens(store.load(), tokens::Tokens{"access-9", "refresh-9"}));
-  EXPECT_EQ(commands::get_user_data(users).value(), bo);
+  EXPECT_EQ(user::get_user_data(users).value(), bo);
 }
 
 TEST_F(AccountTest, FailedLoginLeavesTheUserAloneAndKeepsTokensOnlyOnceStored) {
@@ -62,10 +62,10 @@ TEST_F(AccountTest, FailedLoginLeavesTheUserAloneAndKeepsTokensOnlyOnceStored) {
     server.reset();
     server.script_once(std::string(c.route) == "/users/me" ? "GET" : "POST", c.route, c.reply);
 
-    const auto answer = commands::login(api, store, users, "ada@example.com", "pw");
+    const auto answer = user::login(api, store, users, "ada@example.com", "pw");
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error().message, c.error);
-    EXPECT_EQ(commands::get_user_data(users).value(), std::nullopt);
+    EXPECT_EQ(user::get_user_data(users).value(), std::nullopt);
     EXPECT_TRUE(same_tokens(
         store.load(),
         c.tokens_kept ? std::optional(tokens::Tokens{"access-1", "refresh-1"}) : std::nullopt));
@@ -74,12 +74,12 @@ TEST_F(AccountTest, FailedLoginLeavesTheUserAloneAndKeepsTokensOnlyOnceStored) {
 }
 
 TEST_F(AccountTest, LogoutForgetsTheUserAndTheTokensWhoeverIsSignedIn) {
-  ASSERT_TRUE(commands::logout(store, users).ok());  // nobody signed in
+  ASSERT_TRUE(user::logout(store, users).ok());  // nobody signed in
   EXPECT_EQ(store.load(), std::nullopt);
 
-  ASSERT_TRUE(commands::login(api, store, users, "ada@example.com", "pw").ok());
-  ASSERT_TRUE(commands::logout(store, users).ok());
-  EXPECT_EQ(commands::get_user_data(users).value(), std::nullopt);
+  ASSERT_TRUE(user::login(api, store, users, "ada@example.com", "pw").ok());
+  ASSERT_TRUE(user::logout(store, users).ok());
+  EXPECT_EQ(user::get_user_data(users).value(), std::nullopt);
   EXPECT_EQ(store.load(), std::nullopt);
   EXPECT_EQ(sent().size(), 2U);  // nothing revoked on the server
 }
@@ -87,16 +87,16 @@ TEST_F(AccountTest, LogoutForgetsTheUserAndTheTokensWhoeverIsSignedIn) {
 TEST_F(AccountTest, PoisonedUserStateFailsEachCommandWithTheLockText) {
   poison(users);
 
-  const auto login = commands::login(api, store, users, "ada@example.com", "pw");
+  const auto login = user::login(api, store, users, "ada@example.com", "pw");
   ASSERT_FALSE(login.ok());
   EXPECT_EQ(login.error().message, poisoned_lock_message);
 
-  const auto logout = commands::logout(store, users);
+  const auto logout = user::logout(store, users);
   ASSERT_FALSE(logout.ok());
   EXPECT_EQ(logout.error().message, poisoned_lock_message);
   EXPECT_EQ(store.load(), std::nullopt);  // the tokens are gone all the same
 
-  const auto user = commands::get_user_data(users);
+  const auto user = user::get_user_data(users);
   ASSERT_FALSE(user.ok());
   EXPECT_EQ(user.error().message, poisoned_lock_message);
 }

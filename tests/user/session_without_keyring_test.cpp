@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/account.h"
 #include "session_fixture.h"
+#include "user/account.h"
 
 namespace lumaquill::testing {
 namespace {
@@ -13,13 +13,13 @@ namespace {
 using SessionWithoutKeyringTest = SessionTest;
 
 TEST_F(SessionWithoutKeyringTest, LoginAnswersAKeyringErrorAndSignsNobodyIn) {
-  const auto answer = commands::login(api, store, users, "ada@example.com", "pw");
+  const auto answer = user::login(api, store, users, "ada@example.com", "pw");
   ASSERT_FALSE(answer.ok());
   const std::string prefix = "KEYRING_ERROR: ";
   EXPECT_EQ(answer.error().message.substr(0, prefix.size()), prefix);
   EXPECT_GT(answer.error().message.size(), prefix.size());  // the store's description follows
   EXPECT_EQ(sent(), std::vector<std::string>{"sign-in ada@example.com pw"});
-  EXPECT_EQ(commands::get_user_data(users).value(), std::nullopt);
+  EXPECT_EQ(user::get_user_data(users).value(), std::nullopt);
 }
 
 TEST_F(SessionWithoutKeyringTest, UnpersistedRefreshIsReportedOnceAndTheRestoreGoesOn) {

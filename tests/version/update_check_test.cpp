@@ -7,7 +7,6 @@
 #include <string>
 
 #include "build_config.h"
-#include "commands/account.h"
 #include "fake_account_server.h"
 #include "fake_app_handle.h"
 #include "version/update_check.h"
@@ -40,7 +39,7 @@ class UpdateCheckTest : public ::testing::Test {
     ASSERT_STREQ(build_config::version, "0.4.3");
   }
 
-  std::optional<api::AppConfigs> pending() { return commands::get_pending_update(updates).value(); }
+  std::optional<api::AppConfigs> pending() { return get_pending_update(updates).value(); }
 
   static inline std::unique_ptr<FakeAccountServer> server;
   api::ApiClient api = api::ApiClient::create(server->base_url()).value();
@@ -153,7 +152,7 @@ TEST_F(UpdateCheckTest, AnUnusableLockStillLetsTheUiKnow) {
   check_for_update(app, api, updates);
 
   EXPECT_EQ(app.calls().size(), 1u);
-  const auto pending_update = commands::get_pending_update(updates);
+  const auto pending_update = get_pending_update(updates);
   ASSERT_FALSE(pending_update);
   EXPECT_EQ(pending_update.error().message, "poisoned lock: another task failed inside");
 }

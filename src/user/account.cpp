@@ -1,13 +1,13 @@
-#include "commands/account.h"
+#include "user/account.h"
 
 #include <utility>
 
 #include "user/user_from_server.h"
 
-namespace lumaquill::commands {
+namespace lumaquill::user {
 
 Result<models::User> login(const api::ApiClient& api, const tokens::TokenStore& store,
-                           user::UserState& users, const std::string& email,
+                           UserState& users, const std::string& email,
                            const std::string& password) {
   const api::ApiResult<api::SignInData> signed_in = api.sign_in(email, password);
   if (!signed_in) return Error{signed_in.error().text()};
@@ -20,14 +20,14 @@ Result<models::User> login(const api::ApiClient& api, const tokens::TokenStore& 
   const api::ApiResult<api::MeData> me = api.me(signed_in->access_token);
   if (!me) return Error{me.error().text()};
 
-  models::User user = user::make_user(me->user);
+  models::User user = make_user(me->user);
   auto held = users.lock();
   if (!held) return held.error();
   **held = user;
   return user;
 }
 
-Result<void> logout(const tokens::TokenStore& store, user::UserState& users) {
+Result<void> logout(const tokens::TokenStore& store, UserState& users) {
   store.clear();
   auto held = users.lock();
   if (!held) return held.error();
@@ -35,10 +35,10 @@ Result<void> logout(const tokens::TokenStore& store, user::UserState& users) {
   return {};
 }
 
-Result<std::optional<models::User>> get_user_data(user::UserState& users) {
+Result<std::optional<models::User>> get_user_data(UserState& users) {
   auto held = users.lock();
   if (!held) return held.error();
   return **held;
 }
 
-}  // namespace lumaquill::commands
+}  // namespace lumaquill::user

@@ -5,7 +5,7 @@
 #include "api/api_client.h"
 #include "poisonable_mutex.h"
 
-namespace lumaquill {
+namespace lumaquill::version {
 
 // The pending update found by this run's update check, or nothing. Filled at most once.
 class UpdateState {
@@ -16,4 +16,4 @@ class UpdateState {
   PoisonableMutex<std::optional<api::AppConfigs>> pending_;
 };
 
-}  // namespace lumaquill
+}  // namespace lumaquill::version

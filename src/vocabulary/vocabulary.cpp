@@ -1,42 +1,43 @@
-#include "commands/vocabulary.h"
+#include "vocabulary/vocabulary.h"
 
 #include "commands/locked.h"
 #include "db/words.h"
 
-namespace lumaquill::commands {
+namespace lumaquill::vocabulary {
 
 Result<std::vector<models::Topic>> get_topics(db::DbState& db) {
-  return with_connection(db, [](db::Connection& connection) { return db::get_topics(connection); });
+  return commands::with_connection(
+      db, [](db::Connection& connection) { return db::get_topics(connection); });
 }
 
 // Both statements under one hold, so no other user sees the new topic without its word.
 Result<void> add_word(db::DbState& db, const std::string& word, const std::string& meaning,
                       const std::string& topic) {
-  return with_connection(db, [&](db::Connection& connection) {
+  return commands::with_connection(db, [&](db::Connection& connection) {
     return db::add_word(connection, word, meaning, topic);
   });
 }
 
 Result<void> update_word(db::DbState& db, std::int64_t id, const std::string& word,
                          const std::string& meaning) {
-  return with_connection(db, [&](db::Connection& connection) {
+  return commands::with_connection(db, [&](db::Connection& connection) {
     return db::update_word(connection, id, word, meaning);
   });
 }
 
 Result<void> delete_word(db::DbState& db, std::int64_t id) {
-  return with_connection(
+  return commands::with_connection(
       db, [&](db::Connection& connection) { return db::delete_word(connection, id); });
 }
 
 Result<bool> toggle_topic(db::DbState& db, const std::string& topic) {
-  return with_connection(
+  return commands::with_connection(
       db, [&](db::Connection& connection) { return db::toggle_topic(connection, topic); });
 }
 
 Result<std::vector<models::Word>> get_words(db::DbState& db, const models::GetWordsParams& params) {
-  return with_connection(
+  return commands::with_connection(
       db, [&](db::Connection& connection) { return db::get_words_by_topic(connection, params); });
 }
 
-}  // namespace lumaquill::commands
+}  // namespace lumaquill::vocabulary

@@ -10,7 +10,7 @@
 #include "models/word.h"
 #include "result.h"
 
-namespace lumaquill::commands {
+namespace lumaquill::vocabulary {
 
 // Each takes the DbState lock for one operation; a poisoned lock fails with
 // "poisoned lock: another task failed inside" without touching the database.
@@ -23,4 +23,4 @@ Result<void> delete_word(db::DbState& db, std::int64_t id);
 Result<bool> toggle_topic(db::DbState& db, const std::string& topic);
 Result<std::vector<models::Word>> get_words(db::DbState& db, const models::GetWordsParams& params);
 
-}  // namespace lumaquill::commands
+}  // namespace lumaquill::vocabulary
