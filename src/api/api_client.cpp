@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "api/body_text.h"
 #include "api/http_pool.h"
 #include "api/wire_format.h"
 #include "build_config.h"
+#include "text/utf8.h"
 
 namespace lumaquill::api {
 namespace {
@@ -29,7 +29,7 @@ ApiResult<Record> decode_success(const HttpResponse& response,
 
 // The error body as text, or the empty text when it could not be read in full.
 std::string error_text(const HttpResponse& response) {
-  return response.body_failure ? std::string() : body_as_text(response.body);
+  return response.body_failure ? std::string() : text::repaired_utf8(response.body);
 }
 
 ApiError server_error(const HttpResponse& response) {

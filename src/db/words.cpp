@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "db/statement.h"
-#include "db/unicode_text.h"
 #include "db/word_rows.h"
+#include "text/folding.h"
+#include "text/white_space.h"
 
 namespace lumaquill::db {
 
@@ -18,7 +19,7 @@ std::string_view sort_column(const std::string& sort_field) {
 }
 
 std::string_view sort_direction(const std::string& direction) {
-  return to_lower(direction) == "desc" ? "DESC" : "ASC";
+  return text::to_lower(direction) == "desc" ? "DESC" : "ASC";
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ std::string words_of_topic_sql(const models::GetWordsParams& params) {
 }
 
 std::string_view words_search(const models::GetWordsParams& params) {
-  return params.search ? trim_white_space(*params.search) : std::string_view();
+  return params.search ? text::trim_white_space(*params.search) : std::string_view();
 }
 
 Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "api/body_text.h"
+#include "text/utf8.h"
 
 namespace lumaquill::dictionary {
 namespace {
@@ -26,7 +26,7 @@ std::optional<int> status_code(std::string_view line) {
 std::string quoted(std::string_view line) {
   const bool cut = line.size() > quoted_line_limit;
   std::string result = "\"";
-  result += api::body_as_text(line.substr(0, quoted_line_limit));
+  result += text::repaired_utf8(line.substr(0, quoted_line_limit));
   result += cut ? "…\"" : "\"";
   return result;
 }
@@ -54,7 +54,7 @@ std::vector<std::string> words_of(std::string_view line) {
       if (quote != '\0' && next == '\\' && at + 1 < line.size()) ++at;
       word += line[at++];
     }
-    words.push_back(api::body_as_text(word));
+    words.push_back(text::repaired_utf8(word));
   }
   return words;
 }
@@ -138,7 +138,7 @@ AnswerReader::Step AnswerReader::read_text(std::string_view line) {
   if (line == ".") {
     expect_ = Expect::status;
     if (request_ == Request::show_databases) return Step::need_more;
-    definitions_.back().definition = api::body_as_text(without_newlines_at_end(text_));
+    definitions_.back().definition = text::repaired_utf8(without_newlines_at_end(text_));
     if (definitions_.size() == max_definitions) return finish(std::move(definitions_));
     return Step::need_more;
   }

@@ -5,9 +5,9 @@
 
 #include "commands/locked.h"
 #include "db/db_state.h"
-#include "db/unicode_text.h"
 #include "dictionary/dict_client.h"
 #include "dictionary/lookup_options.h"
+#include "text/white_space.h"
 
 namespace lumaquill::dictionary {
 
@@ -73,7 +73,7 @@ Answer lookup_word(const Call& call) {
   auto limits = call.shared<Limits>();
   auto word = call.args.text("word");
   if (auto error = first_error(db, limits, word)) return *error;
-  const auto trimmed = db::trim_white_space(*word);
+  const auto trimmed = text::trim_white_space(*word);
   if (trimmed.empty()) return nlohmann::ordered_json::array();
 
   // The lock is released here, before the server is asked.

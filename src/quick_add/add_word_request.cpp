@@ -2,20 +2,20 @@
 
 #include <utility>
 
-#include "api/body_text.h"
-#include "db/unicode_text.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace lumaquill::quick_add {
 
 std::string requested_word(std::string_view text) {
-  const std::string valid = api::body_as_text(text);
-  std::string_view word = db::trim_white_space(valid);
+  const std::string valid = text::repaired_utf8(text);
+  std::string_view word = text::trim_white_space(valid);
   std::size_t characters = 0;
   for (std::size_t at = 0; at < word.size(); ++at) {
     // Each code point starts with a byte that is not a continuation byte.
     if ((static_cast<unsigned char>(word[at]) & 0xC0) == 0x80) continue;
     if (++characters > max_requested_characters) {
-      word = db::trim_white_space(word.substr(0, at));
+      word = text::trim_white_space(word.substr(0, at));
       break;
     }
   }

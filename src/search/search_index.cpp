@@ -7,7 +7,7 @@
 
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "search/search_text.h"
+#include "text/folding.h"
 
 namespace lumaquill::search {
 
@@ -32,7 +32,7 @@ constexpr std::array drop_parts = {
 };
 
 // The "ascii" tokenizer splits at ASCII punctuation and spaces only and keeps every other
-// character: the tokens stored are already folded and split by search_text.
+// character: the tokens stored are already folded and split by text/folding.
 constexpr std::array create_parts = {
     "CREATE VIRTUAL TABLE word_search USING fts5(word, meaning, tokenize = 'ascii')",
     "CREATE TABLE word_search_pending (id INTEGER PRIMARY KEY)",
@@ -94,8 +94,8 @@ Result<void> reindex_rows(Connection& connection, Statement& rows) {
 
     if (auto removed = run_again(*remove, *id); !removed) return removed;
     if (!word->has_value()) continue;
-    auto added =
-        run_again(*insert, *id, index_text(**word), index_text(meaning->value_or(std::string())));
+    auto added = run_again(*insert, *id, text::index_text(**word),
+                           text::index_text(meaning->value_or(std::string())));
     if (!added) return added;
   }
 }

@@ -7,7 +7,7 @@ namespace lumaquill::search {
 
 // The full-text index of the words, kept in the same file as them:
 // - `word_search`, an FTS5 table whose rowid is the word's id and whose columns hold the word
-//   and its meaning as folded tokens (see search_text.h);
+//   and its meaning as folded tokens (see text/folding.h);
 // - `word_search_pending`, the ids of words added, changed or deleted since the index last
 //   caught up, written by three triggers on `words`.
 // The triggers use plain SQL only, so any program that writes the file keeps the list right; the

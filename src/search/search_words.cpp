@@ -5,7 +5,7 @@
 #include "db/statement.h"
 #include "db/word_rows.h"
 #include "search/search_index.h"
-#include "search/search_text.h"
+#include "text/folding.h"
 
 namespace lumaquill::search {
 
@@ -70,7 +70,7 @@ std::string joined_tokens(const std::vector<std::vector<std::string>>& phrases) 
 
 Result<std::vector<models::Word>> search_words(db::Connection& connection, std::string_view query,
                                                std::int64_t limit) {
-  const auto phrases = query_phrases(query);
+  const auto phrases = text::query_phrases(query);
   if (phrases.empty()) return std::vector<models::Word>();
   if (auto ready = bring_index_up_to_date(connection); !ready) return ready.error();
 

@@ -11,7 +11,7 @@
 namespace lumaquill::search {
 
 // The words of every topic whose word or meaning holds every word of `query` (in any order, the
-// last one as the start of a word; compared folded, see search_text.h), at most `limit` of them,
+// last one as the start of a word; compared folded, see text/folding.h), at most `limit` of them,
 // best first: a word equal to the query, then words whose `word` holds the whole query, then the
 // rest; within each, by relevance (SQLite's bm25, the word weighing more than the meaning), then
 // by id. A query without any word gives no words. Brings the index up to date first, so the

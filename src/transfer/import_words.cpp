@@ -8,7 +8,7 @@
 
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "db/unicode_text.h"
+#include "text/white_space.h"
 
 namespace lumaquill::transfer {
 
@@ -114,7 +114,7 @@ nlohmann::ordered_json to_json(const ImportCount& count) {
 Result<std::vector<models::NewWord>> tidy_rows(std::vector<models::NewWord> rows) {
   // Most fields need no trimming; those keep their buffer.
   const auto trimmed = [](std::string& text) {
-    const std::string_view kept = db::trim_ecmascript_white_space(text);
+    const std::string_view kept = text::trim_ecmascript_white_space(text);
     if (kept.size() != text.size()) text = std::string(kept);
   };
   for (std::size_t index = 0; index < rows.size(); ++index) {

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "api/api_client.h"
-#include "api/body_text.h"
 #include "api/strict_json.h"
 #include "api/wire_format.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (const auto message = parse_message(body)) must_be_writable(*message);
       break;
     default:
-      must_be_writable(body_as_text(body));
+      must_be_writable(lumaquill::text::repaired_utf8(body));
       break;
   }
   return 0;

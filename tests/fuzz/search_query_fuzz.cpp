@@ -10,8 +10,8 @@
 
 #include "db/db_state.h"
 #include "db/words.h"
-#include "search/search_text.h"
 #include "search/search_words.h"
+#include "text/folding.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ db::Connection small_store() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static db::Connection store = small_store();
   const std::string_view query(reinterpret_cast<const char*>(data), size);
-  for (const auto& phrase : search::query_phrases(query)) {
+  for (const auto& phrase : text::query_phrases(query)) {
     if (phrase.empty()) std::abort();
     for (const auto& token : phrase) {
       if (!is_plain_token(token)) std::abort();
     }
   }
-  for (const auto& token : search::tokens(query)) {
+  for (const auto& token : text::tokens(query)) {
     if (!is_plain_token(token)) std::abort();
   }
   if (!search::search_words(store, query, 500)) std::abort();

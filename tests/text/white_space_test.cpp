@@ -1,11 +1,11 @@
+#include "text/white_space.h"
+
 #include <gtest/gtest.h>
 
-#include "db/unicode_text.h"
-
-namespace lumaquill::db {
+namespace lumaquill::text {
 namespace {
 
-TEST(UnicodeText, TrimsWhiteSpaceOnlyWhereItDecodesAsSuch) {
+TEST(WhiteSpace, TrimsWhiteSpaceOnlyWhereItDecodesAsSuch) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
       {"  a b  ", "a b"},
@@ -21,7 +21,7 @@ TEST(UnicodeText, TrimsWhiteSpaceOnlyWhereItDecodesAsSuch) {
   for (const auto& [text, trimmed] : cases) EXPECT_EQ(trim_white_space(text), trimmed) << text;
 }
 
-TEST(UnicodeText, TrimsLikeTheUiFields) {
+TEST(WhiteSpace, TrimsLikeTheUiFields) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"\ufeff\t x \u3000\ufeff", "x"},    // a byte order mark is trimmed
       {"\u0085x\u0085", "\u0085x\u0085"},  // NEL is not, as in the UI
@@ -31,12 +31,5 @@ TEST(UnicodeText, TrimsLikeTheUiFields) {
     EXPECT_EQ(trim_ecmascript_white_space(text), trimmed) << text;
   }
 }
-
-TEST(UnicodeText, LowerCasesFully) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"dEsC", "desc"}, {"\u212a", "k"}, {"\u0130", "i\u0307"}, {"ÀÉΣ", "àéσ"}};
-  for (const auto& [text, lowered] : cases) EXPECT_EQ(to_lower(text), lowered) << text;
-}
-
 }  // namespace
-}  // namespace lumaquill::db
+}  // namespace lumaquill::text

@@ -1,4 +1,4 @@
-#include "search/search_text.h"
+#include "text/folding.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-namespace lumaquill::search {
+namespace lumaquill::text {
 
 namespace {
 
@@ -162,4 +162,10 @@ std::vector<std::vector<std::string>> query_phrases(std::string_view query) {
   return phrases;
 }
 
-}  // namespace lumaquill::search
+std::string to_lower(std::string_view text) {
+  const QByteArray lowered =
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toUtf8();
+  return std::string(lowered.constData(), static_cast<std::size_t>(lowered.size()));
+}
+
+}  // namespace lumaquill::text

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
-namespace lumaquill::db {
+namespace lumaquill::text {
 
 // `text` (UTF-8) without leading and trailing Unicode white space (the White_Space property:
 // ASCII blanks and controls, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F,
@@ -14,8 +13,4 @@ std::string_view trim_white_space(std::string_view text);
 // U+0085 is kept and U+FEFF (a byte order mark) is removed. Invalid bytes are kept.
 std::string_view trim_ecmascript_white_space(std::string_view text);
 
-// Full Unicode lower-casing of UTF-8 text (one code point may become several); invalid
-// sequences become U+FFFD.
-std::string to_lower(std::string_view text);
-
-}  // namespace lumaquill::db
+}  // namespace lumaquill::text

@@ -1,4 +1,4 @@
-#include "search/search_text.h"
+#include "text/folding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace lumaquill::search {
+namespace lumaquill::text {
 namespace {
 
 using Tokens = std::vector<std::string>;
@@ -60,5 +60,11 @@ TEST(IndexText, TokensJoinedBySingleSpaces) {
   EXPECT_EQ(index_text("  Le  Café,\tplease "), "le cafe please");
 }
 
+TEST(Folding, LowerCasesFully) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"dEsC", "desc"}, {"\u212a", "k"}, {"\u0130", "i\u0307"}, {"ÀÉΣ", "àéσ"}};
+  for (const auto& [text, lowered] : cases) EXPECT_EQ(to_lower(text), lowered) << text;
+}
+
 }  // namespace
-}  // namespace lumaquill::search
+}  // namespace lumaquill::text

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lumaquill::search {
+namespace lumaquill::text {
 
-// How text is compared when searching: pure functions, no database, the same for the index and
+// How text is compared when searching: functions of their input alone, the same for the index and
 // the query so that both sides always agree.
 //
 // Folding: Unicode case folding, then canonical decomposition, then every combining mark of
@@ -29,4 +29,8 @@ std::string index_text(std::string_view text);
 // token (only punctuation such as `"`, `*` or `(`) are left out.
 std::vector<std::vector<std::string>> query_phrases(std::string_view query);
 
-}  // namespace lumaquill::search
+// Full Unicode lower-casing of UTF-8 text (one code point may become several); invalid
+// sequences become U+FFFD.
+std::string to_lower(std::string_view text);
+
+}  // namespace lumaquill::text
