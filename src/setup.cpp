@@ -9,6 +9,7 @@
 #include "backup/daily_backups.h"
 #include "backup/recovery.h"
 #include "build_config.h"
+#include "clock/clock.h"
 #include "commands/database_queue.h"
 #include "db/db_state.h"
 #include "dictionary/dict_client.h"
@@ -43,7 +44,7 @@ Result<void> create_data_dir(const std::filesystem::path& data_dir) {
 Result<db::Connection> open_database(const std::filesystem::path& data_dir,
                                      std::optional<backup::RecoveryNotice>& recovery) {
   auto opened = backup::open_checked(data_dir / database_file_name, data_dir / backups_folder_name,
-                                     *backup::system_clock());
+                                     *clock::system_clock());
   if (!opened) return opened.error();
   if (auto initialised = db::init(opened->connection); !initialised) return initialised.error();
   if (auto indexed = word_pages::create_word_list_indexes(opened->connection); !indexed) {
@@ -110,7 +111,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
 
   state.manage(recovery);
   auto backups = std::make_shared<backup::BackupKeeper>(database, data_dir / backups_folder_name,
-                                                        backup::system_clock());
+                                                        clock::system_clock());
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 

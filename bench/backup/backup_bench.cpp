@@ -35,9 +35,9 @@ using Millis = duration<double, std::milli>;
 
 constexpr int word_count = 100'000;
 
-class WallClock : public backup::Clock {
+class WallClock : public clock::Clock {
  public:
-  backup::TimePoint now() const override { return system_clock::now() + offset; }
+  clock::TimePoint now() const override { return system_clock::now() + offset; }
   // Each backup gets its own second, so none replaces another.
   seconds offset{0};
 };

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "db/db_state.h"
 #include "db/words.h"
 #include "fsrs/memory_state.h"
+#include "median_reporter.h"
 #include "memory/due_order.h"
 #include "memory/grading.h"
-#include "memory/utc_time.h"
-#include "median_reporter.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -49,7 +49,7 @@ Connection open_store(const std::filesystem::path& file) {
 struct GradedWordsFixture {
   ScratchDir dir;
   Connection connection = open_store(dir.path() / "lumaquill.db");
-  const std::int64_t now = lumaquill::memory::utc_now();
+  const std::int64_t now = lumaquill::clock::utc_seconds(*lumaquill::clock::system_clock());
 
   GradedWordsFixture() {
     sqlite3* handle = connection.get();
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   const auto uniform = reporter.medians.find("BM_UniformPick");
   if (due != reporter.medians.end() && uniform != reporter.medians.end()) {
     std::cout << "pick medians, due/uniform: real " << due->second.real_ms << "/"
-              << uniform->second.real_ms << " ms = " << due->second.real_ms / uniform->second.real_ms
-              << '\n';
+              << uniform->second.real_ms
+              << " ms = " << due->second.real_ms / uniform->second.real_ms << '\n';
   }
   benchmark::Shutdown();
 }

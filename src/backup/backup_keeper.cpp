@@ -27,7 +27,7 @@ std::string quoted(std::string_view text) {
 }  // namespace
 
 BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
-                           std::shared_ptr<const Clock> clock, CopyPace pace)
+                           std::shared_ptr<const clock::Clock> clock, CopyPace pace)
     : live_(std::move(live)), folder_(std::move(folder)), clock_(std::move(clock)), pace_(pace) {}
 
 std::int64_t BackupKeeper::remembered_count(const std::string& file, std::int64_t words) const {
@@ -68,7 +68,7 @@ Result<BackupEntry> BackupKeeper::copy() {
 
   // A copy never replaces another, least of all the one a restore is about to read: a second
   // copy within the same second takes the next free second's name.
-  TimePoint taken = std::chrono::floor<std::chrono::seconds>(clock_->now());
+  clock::TimePoint taken = std::chrono::floor<std::chrono::seconds>(clock_->now());
   while (std::filesystem::exists(folder_ / backup_file_name(taken), error)) {
     taken += std::chrono::seconds(1);
   }
@@ -95,7 +95,7 @@ Result<BackupEntry> BackupKeeper::copy() {
 
 void BackupKeeper::rotate() {
   const auto backups = backups_in(folder_);
-  std::vector<TimePoint> times;
+  std::vector<clock::TimePoint> times;
   for (const FoundBackup& backup : backups) times.push_back(backup.taken);
   const auto doomed = backups_to_delete(times, clock_->now());
   std::error_code error;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "backup/backup_entry.h"
-#include "backup/clock.h"
 #include "backup/database_copy.h"
+#include "clock/clock.h"
 #include "db/db_state.h"
 #include "result.h"
 
@@ -28,7 +28,7 @@ class BackupKeeper {
   static constexpr std::chrono::hours backup_age_limit{24};
 
   BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
-               std::shared_ptr<const Clock> clock, CopyPace pace = {});
+               std::shared_ptr<const clock::Clock> clock, CopyPace pace = {});
 
   // The copies in the folder that pass PRAGMA integrity_check (each file is checked and counted
   // once per run), newest first. A missing folder is an empty list.
@@ -67,7 +67,7 @@ class BackupKeeper {
 
   std::shared_ptr<db::DbState> live_;
   std::filesystem::path folder_;
-  std::shared_ptr<const Clock> clock_;
+  std::shared_ptr<const clock::Clock> clock_;
   CopyPace pace_;
   std::mutex busy_;
   mutable std::mutex counts_mutex_;

@@ -21,7 +21,7 @@ struct UtcFields {
   long hours, minutes, seconds;
 };
 
-UtcFields fields_of(TimePoint time) {
+UtcFields fields_of(clock::TimePoint time) {
   const auto day = floor<days>(time);
   const year_month_day date{day};
   const hh_mm_ss clock{floor<seconds>(time - day)};
@@ -33,7 +33,7 @@ UtcFields fields_of(TimePoint time) {
           long(clock.seconds().count())};
 }
 
-std::string formatted(TimePoint time, const char* pattern) {
+std::string formatted(clock::TimePoint time, const char* pattern) {
   const UtcFields f = fields_of(time);
   std::array<char, 32> text{};
   std::snprintf(text.data(), text.size(), pattern, f.year, f.month, f.day, f.hours, f.minutes,
@@ -51,7 +51,7 @@ std::optional<int> number(std::string_view digits) {
   return value;
 }
 
-std::optional<TimePoint> parse_stamp(std::string_view stamp) {
+std::optional<clock::TimePoint> parse_stamp(std::string_view stamp) {
   if (stamp.size() != stamp_length || stamp[8] != 'T' || stamp[15] != 'Z') return std::nullopt;
   const auto y = number(stamp.substr(0, 4)), mo = number(stamp.substr(4, 2)),
              d = number(stamp.substr(6, 2)), h = number(stamp.substr(9, 2)),
@@ -64,15 +64,19 @@ std::optional<TimePoint> parse_stamp(std::string_view stamp) {
 
 }  // namespace
 
-std::string file_stamp(TimePoint time) { return formatted(time, "%04d%02u%02uT%02ld%02ld%02ldZ"); }
+std::string file_stamp(clock::TimePoint time) {
+  return formatted(time, "%04d%02u%02uT%02ld%02ld%02ldZ");
+}
 
-std::string iso_utc(TimePoint time) { return formatted(time, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ"); }
+std::string iso_utc(clock::TimePoint time) {
+  return formatted(time, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ");
+}
 
-std::string backup_file_name(TimePoint taken) {
+std::string backup_file_name(clock::TimePoint taken) {
   return std::string(name_prefix) + file_stamp(taken) + std::string(name_suffix);
 }
 
-std::optional<TimePoint> parse_backup_file_name(std::string_view name) {
+std::optional<clock::TimePoint> parse_backup_file_name(std::string_view name) {
   if (name.size() != name_prefix.size() + stamp_length + name_suffix.size() ||
       !name.starts_with(name_prefix) || !name.ends_with(name_suffix)) {
     return std::nullopt;

@@ -42,7 +42,7 @@ std::optional<Candidate> newest_sound_backup(const std::filesystem::path& folder
 
 // Moves the damaged file and whatever SQLite keeps beside it to the same new name, so that a
 // journal stays with its own file and never meets the restored one.
-Result<std::filesystem::path> move_aside(const std::filesystem::path& file, TimePoint now) {
+Result<std::filesystem::path> move_aside(const std::filesystem::path& file, clock::TimePoint now) {
   auto aside = file;
   aside += ".damaged-" + file_stamp(now);
   std::error_code error;
@@ -62,7 +62,7 @@ Result<std::filesystem::path> move_aside(const std::filesystem::path& file, Time
 
 Result<OpenedDatabase> open_checked(const std::filesystem::path& file,
                                     const std::filesystem::path& backups_folder,
-                                    const Clock& clock) {
+                                    const clock::Clock& clock) {
   auto connection = db::open(file);
   if (!connection) return connection.error();
   if (!looks_like_sqlite(file)) return OpenedDatabase{std::move(*connection), std::nullopt};

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "backup/backup_entry.h"
-#include "backup/clock.h"
+#include "clock/clock.h"
 #include "db/db_state.h"
 #include "poisonable_mutex.h"
 #include "result.h"
@@ -26,7 +26,7 @@ struct OpenedDatabase {
 // shared.
 Result<OpenedDatabase> open_checked(const std::filesystem::path& file,
                                     const std::filesystem::path& backups_folder,
-                                    const Clock& clock);
+                                    const clock::Clock& clock);
 
 // The notice of this run's recovery, given to the UI once.
 class RecoveryNoticeState {

@@ -17,20 +17,21 @@ constexpr hours keep_all_within{24};
 // Calendar weeks, Monday to Sunday, numbered from the one holding 1970-01-01 (a Thursday). Fixed
 // weeks, not spans counted back from now: the newest copy of a week that is over stays the
 // newest, so it survives every later rotation.
-long calendar_week(TimePoint time) {
+long calendar_week(clock::TimePoint time) {
   return long(floor<weeks>(floor<days>(time) - sys_days(1969y / December / 29)).count());
 }
 
 }  // namespace
 
-std::vector<TimePoint> backups_to_delete(std::vector<TimePoint> taken, TimePoint now) {
+std::vector<clock::TimePoint> backups_to_delete(std::vector<clock::TimePoint> taken,
+                                                clock::TimePoint now) {
   std::sort(taken.begin(), taken.end(), std::greater<>());
-  std::set<TimePoint> kept;
+  std::set<clock::TimePoint> kept;
 
   // Newest first, so the first copy seen of a day or a week is its newest.
   std::set<sys_days> days_kept;
   std::set<long> weeks_kept;
-  for (const TimePoint time : taken) {
+  for (const clock::TimePoint time : taken) {
     // A copy the user just made (or the one taken before a restore) never vanishes behind a
     // newer one of the same day before it is a day old.
     if (now - time < keep_all_within) kept.insert(time);
@@ -45,8 +46,8 @@ std::vector<TimePoint> backups_to_delete(std::vector<TimePoint> taken, TimePoint
     }
   }
 
-  std::vector<TimePoint> doomed;
-  for (const TimePoint time : taken) {
+  std::vector<clock::TimePoint> doomed;
+  for (const clock::TimePoint time : taken) {
     if (!kept.contains(time)) doomed.push_back(time);
   }
   return doomed;

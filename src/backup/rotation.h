@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "backup/clock.h"
+#include "clock/clock.h"
 
 namespace lumaquill::backup {
 
@@ -10,6 +10,7 @@ namespace lumaquill::backup {
 // the 7 newest UTC days that have a copy, the newest copy of each of the last 4 calendar weeks
 // (Monday to Sunday, UTC; the week of `now` is the first), and every copy less than 24 hours old.
 // Everything else goes, in no particular order.
-std::vector<TimePoint> backups_to_delete(std::vector<TimePoint> taken, TimePoint now);
+std::vector<clock::TimePoint> backups_to_delete(std::vector<clock::TimePoint> taken,
+                                                clock::TimePoint now);
 
 }  // namespace lumaquill::backup

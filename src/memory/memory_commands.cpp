@@ -3,10 +3,11 @@
 #include <array>
 #include <string>
 
+#include "clock/clock.h"
+#include "clock/utc_time.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
 #include "memory/grading.h"
-#include "memory/utc_time.h"
 
 namespace lumaquill::memory {
 namespace {
@@ -40,7 +41,7 @@ Result<std::int64_t> time_argument(const Arguments& args, std::int64_t now) {
   auto text = args.optional_text(key);
   if (!text) return text.error();
   if (!text->has_value()) return now;
-  const auto at = parse_utc_time(**text);
+  const auto at = clock::parse_utc_time(**text);
   if (!at) {
     return args.invalid(key, R"(expected a UTC time "YYYY-MM-DDTHH:MM:SSZ" or null, found )" +
                                  nlohmann::json(**text).dump());
@@ -61,7 +62,7 @@ Result<WordMemory> memory_before(db::Connection& connection, const Arguments& ar
 }
 
 Answer run_grade_word(const Call& call) {
-  const std::int64_t now = utc_now();
+  const std::int64_t now = clock::utc_seconds(*clock::system_clock());
   auto db = call.shared<db::DbState>();
   auto id = call.args.integer("id");
   auto grade = grade_argument(call.args);
@@ -88,7 +89,7 @@ Answer run_get_word_memory(const Call& call) {
 Answer run_preview_grades(const Call& call) {
   auto db = call.shared<db::DbState>();
   auto id = call.args.integer("id");
-  auto at = time_argument(call.args, utc_now());
+  auto at = time_argument(call.args, clock::utc_seconds(*clock::system_clock()));
   if (auto error = first_error(db, id, at)) return *error;
   return answered(
       commands::with_connection(**db, [&](db::Connection& connection) -> Result<GradePreview> {

@@ -1,6 +1,6 @@
 #include "memory/word_memory.h"
 
-#include "memory/utc_time.h"
+#include "clock/utc_time.h"
 
 namespace lumaquill::memory {
 
@@ -13,8 +13,8 @@ nlohmann::ordered_json to_json(const WordMemory& record) {
   nlohmann::ordered_json stability = 0;
   nlohmann::ordered_json difficulty = 0;
   if (graded) {
-    due = format_utc_time(memory.due);
-    if (memory.last_review) last_review = format_utc_time(*memory.last_review);
+    due = clock::format_utc_time(memory.due);
+    if (memory.last_review) last_review = clock::format_utc_time(*memory.last_review);
     stability = memory.stability;
     difficulty = memory.difficulty;
   }

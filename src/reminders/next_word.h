@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "clock/clock.h"
 #include "db/db_state.h"
-#include "memory/utc_time.h"
 #include "models/word.h"
 #include "reminders/reminder_options.h"
 #include "result.h"
@@ -17,7 +17,8 @@ namespace lumaquill::reminders {
 // previous such reminder while another word is eligible. nullopt when no word is eligible. A
 // failed count (or record of the previous word) is ignored (the word is still returned to be
 // shown); a failed pick returns SQLite's message. The caller holds the DbState lock.
-Result<std::optional<models::Word>> take_next_word(db::Connection& connection, Pick pick,
-                                                   std::int64_t now = memory::utc_now());
+Result<std::optional<models::Word>> take_next_word(
+    db::Connection& connection, Pick pick,
+    std::int64_t now = clock::utc_seconds(*clock::system_clock()));
 
 }  // namespace lumaquill::reminders

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "fsrs/memory_state.h"
 #include "memory/grading.h"
-#include "memory/utc_time.h"
 
 namespace lumaquill::reminders {
 namespace {
@@ -28,7 +28,7 @@ ChoiceTaken ReminderDisplay::grade_on_choice(std::int64_t word_id) const {
     const auto grade = grade_for(choice_id);
     const auto shell = app.lock();
     if (!grade || !shell) return;
-    const std::int64_t at = memory::utc_now();
+    const std::int64_t at = clock::utc_seconds(*clock::system_clock());
     shell->spawn([db, word_id, grade = *grade, at] {
       auto connection = db->lock();
       if (!connection) return;

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "clock/clock.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
-#include "memory/utc_time.h"
 #include "review/review_options.h"
 #include "review/review_queue.h"
 
@@ -38,7 +38,7 @@ Answer get_review_queue(const Call& call) {
   auto new_limit = new_word_count(call.args, "newLimit");
   if (auto error = first_error(db, all_topics, new_limit)) return *error;
   const auto scope = *all_topics ? memory::TopicScope::all : memory::TopicScope::switched_on;
-  const auto now = memory::utc_now();
+  const auto now = clock::utc_seconds(*clock::system_clock());
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {
     return read_review_queue(connection, now, scope, *new_limit);
   }));

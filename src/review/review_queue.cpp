@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "clock/utc_time.h"
 #include "db/statement.h"
 #include "db/transaction.h"
-#include "memory/utc_time.h"
 #include "stats/memory_sources.h"
 
 namespace lumaquill::review {
@@ -48,7 +48,7 @@ nlohmann::ordered_json to_json(const ReviewQueue& queue) {
       {"word", queue.word ? models::to_json(*queue.word) : nlohmann::ordered_json(nullptr)},
       {"due", queue.due},
       {"new", queue.new_words},
-      {"next_due", queue.next_due ? nlohmann::ordered_json(memory::format_utc_time(*queue.next_due))
+      {"next_due", queue.next_due ? nlohmann::ordered_json(clock::format_utc_time(*queue.next_due))
                                   : nlohmann::ordered_json(nullptr)}};
 }
 

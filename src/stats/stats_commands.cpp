@@ -1,9 +1,9 @@
 #include "stats/stats_commands.h"
 
 #include <array>
-#include <chrono>
 #include <string>
 
+#include "clock/clock.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
 #include "stats/stats_query.h"
@@ -34,9 +34,7 @@ Answer get_stats(const Call& call) {
   auto db = call.shared<db::DbState>();
   auto days = day_count(call.args);
   if (auto error = first_error(db, days)) return *error;
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now = clock::utc_seconds(*clock::system_clock());
   return answered(commands::with_connection(
       **db, [&](db::Connection& connection) { return read_stats(connection, *days, now); }));
 }

@@ -11,16 +11,16 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/clock.h"
+#include "clock/clock.h"
 #include "test_database.h"
 
 namespace lumaquill::testing {
 
 // A wall clock the test sets and moves.
-class FakeClock : public backup::Clock {
+class FakeClock : public clock::Clock {
  public:
-  explicit FakeClock(backup::TimePoint start) : now_(start) {}
-  backup::TimePoint now() const override {
+  explicit FakeClock(clock::TimePoint start) : now_(start) {}
+  clock::TimePoint now() const override {
     std::lock_guard lock(mutex_);
     return now_;
   }
@@ -31,11 +31,11 @@ class FakeClock : public backup::Clock {
 
  private:
   mutable std::mutex mutex_;
-  backup::TimePoint now_;
+  clock::TimePoint now_;
 };
 
 // 2026-12-13T06:04:34Z
-inline const backup::TimePoint some_morning{
+inline const clock::TimePoint some_morning{
     std::chrono::sys_days(std::chrono::year(2026) / 12 / 13) + std::chrono::hours(6) +
     std::chrono::minutes(4) + std::chrono::seconds(34)};
 

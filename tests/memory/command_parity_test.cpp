@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "clock/utc_time.h"
 #include "db/words.h"
 #include "memory/memory_store.h"
-#include "memory/utc_time.h"
 #include "memory_fixture.h"
 #include "oracle_cases.h"
 
@@ -18,12 +18,12 @@ using testing::OracleCases;
 fsrs::MemoryState from_record(const nlohmann::ordered_json& record) {
   fsrs::MemoryState memory;
   memory.state = fsrs::parse_state(record.at("state").get<std::string>()).value();
-  memory.due = parse_utc_time(record.at("due").get<std::string>()).value();
+  memory.due = clock::parse_utc_time(record.at("due").get<std::string>()).value();
   memory.stability = record.at("stability").get<double>();
   memory.difficulty = record.at("difficulty").get<double>();
   memory.reps = record.at("reps").get<int>();
   memory.lapses = record.at("lapses").get<int>();
-  memory.last_review = parse_utc_time(record.at("last_review").get<std::string>()).value();
+  memory.last_review = clock::parse_utc_time(record.at("last_review").get<std::string>()).value();
   return memory;
 }
 
@@ -40,10 +40,10 @@ TEST_F(CommandParity, GradesThroughTheCommandsMatchTheReferenceModel) {
       const auto& step = sequences[s].reviews[r];
       const std::string context = "sequence " + std::to_string(s) + ", grade " + std::to_string(r) +
                                   " (" + std::string(fsrs::grade_name(step.grade)) + " at " +
-                                  format_utc_time(step.at) + ")";
-      auto answer = ok(
-          "grade_word",
-          {{"id", id}, {"grade", fsrs::grade_name(step.grade)}, {"at", format_utc_time(step.at)}});
+                                  clock::format_utc_time(step.at) + ")";
+      auto answer = ok("grade_word", {{"id", id},
+                                      {"grade", fsrs::grade_name(step.grade)},
+                                      {"at", clock::format_utc_time(step.at)}});
       ASSERT_TRUE(answer.is_object()) << context;
       auto answered = from_record(answer);
       const auto stored = [&] {

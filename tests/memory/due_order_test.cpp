@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "memory/utc_time.h"
+#include "clock/clock.h"
+#include "clock/utc_time.h"
 #include "memory_fixture.h"
 
 namespace lumaquill::memory {
@@ -34,7 +35,8 @@ TEST_F(DueOrder, BeforeAnyGradeTheWordsComeOldestFirst) {
   run_sql("UPDATE topics SET is_active = 0 WHERE topic = 'switched off'");
   run_sql("UPDATE words SET created_at = '2025-01-01 00:00:00' WHERE word = 'first'");
   run_sql("UPDATE words SET created_at = '2025-06-01 00:00:00' WHERE word = 'second'");
-  EXPECT_EQ(order(utc_now(), NotYetDue::last), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(order(clock::utc_seconds(*clock::system_clock()), NotYetDue::last),
+            (std::vector<std::string>{"first", "second"}));
 }
 
 // Overdue words by lowest predicted recall, then new words, then (for reminders) the rest by due
@@ -55,7 +57,7 @@ TEST_F(DueOrder, OverdueByLowestRecallThenNewThenDueSoonest) {
   grade(off, "again", "2026-01-01T00:00:00Z");
   run_sql("UPDATE topics SET is_active = 0 WHERE topic = 'switched off'");
 
-  const auto now = parse_utc_time("2026-03-27T00:00:00Z").value();
+  const auto now = clock::parse_utc_time("2026-03-27T00:00:00Z").value();
   // Elapsed days per day of stability: 26/0.212, 85/8.2956 and 54/8.2956.
   const std::vector<std::string> due_first = {"again on 1 March", "easy in January",
                                               "easy in February", "new"};

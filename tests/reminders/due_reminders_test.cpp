@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "db/words.h"
 #include "fake_app_handle.h"
 #include "memory/grading.h"
-#include "memory/utc_time.h"
 #include "reminders/next_word.h"
 #include "reminders/reminder_display.h"
 #include "test_database.h"
@@ -52,7 +52,7 @@ class DueReminders : public ::testing::Test {
     return query_rows(**connection, "SELECT word_id, state, reps FROM word_memory");
   }
 
-  const std::int64_t now_ = memory::utc_now();
+  const std::int64_t now_ = clock::utc_seconds(*clock::system_clock());
   testing::TestDatabase store_;
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<testing::FakeAppHandle> app_ = std::make_shared<testing::FakeAppHandle>();
@@ -121,7 +121,7 @@ TEST_F(DueReminders, TheKnewAndForgotChoicesGradeTheWord) {
     EXPECT_EQ(query_rows(**connection, "SELECT grade FROM word_reviews ORDER BY id"),
               (std::vector<std::vector<std::string>>{{"good"}, {"again"}}));
   }
-  const auto graded_at = memory::utc_now();
+  const auto graded_at = clock::utc_seconds(*clock::system_clock());
   {
     auto connection = db_->lock();
     const auto memory = memory::get_word_memory(**connection, id);

@@ -9,9 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock/clock.h"
+#include "clock/utc_time.h"
 #include "command_fixture.h"
 #include "db/words.h"
-#include "memory/utc_time.h"
 
 namespace lumaquill::review {
 namespace {
@@ -32,7 +33,8 @@ class ReviewCommands : public testing::CommandFixture {
   }
 
   Json grade(std::int64_t id, const std::string& grade, std::int64_t seconds_ago) {
-    const std::string at = memory::format_utc_time(memory::utc_now() - seconds_ago);
+    const std::string at =
+        clock::format_utc_time(clock::utc_seconds(*clock::system_clock()) - seconds_ago);
     return Json::parse(ok("grade_word", R"({"id":)" + std::to_string(id) + R"(,"grade":")" + grade +
                                             R"(","at":")" + at + R"("})"));
   }

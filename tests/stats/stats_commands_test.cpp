@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock/utc_time.h"
 #include "command_fixture.h"
 #include "db/words.h"
 #include "local_time.h"
-#include "memory/utc_time.h"
 #include "memory_rows.h"
 #include "stats/stats_query.h"
 
@@ -82,7 +82,7 @@ TEST_F(GetStats, MembersComeInTheirDocumentedOrder) {
 TEST_F(GetStats, GradesStoredByTheMemoryCommandsCountOnTheirLocalDay) {
   const testing::LocalZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
   const auto at = [](int day, int hour, int minute, int second) {
-    return memory::format_utc_time(
+    return clock::format_utc_time(
         testing::seconds_of(testing::local_time(2026, 3, day, hour, minute, second)));
   };
   {

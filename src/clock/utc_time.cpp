@@ -1,9 +1,9 @@
-#include "memory/utc_time.h"
+#include "clock/utc_time.h"
 
 #include <chrono>
 #include <cstdio>
 
-namespace lumaquill::memory {
+namespace lumaquill::clock {
 namespace {
 
 // The value of `count` ASCII digits, or -1.
@@ -54,9 +54,4 @@ std::optional<std::int64_t> parse_utc_time(std::string_view text) {
   return time.time_since_epoch().count();
 }
 
-std::int64_t utc_now() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace lumaquill::memory
+}  // namespace lumaquill::clock

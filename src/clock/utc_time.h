@@ -5,14 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace lumaquill::memory {
+namespace lumaquill::clock {
 
 // Whole UTC seconds since the epoch as "YYYY-MM-DDTHH:MM:SSZ", and back. Parsing takes exactly
 // that form (a real date, `Z` only, years 0001 to 9999) and gives nullopt for anything else.
 std::string format_utc_time(std::int64_t seconds);
 std::optional<std::int64_t> parse_utc_time(std::string_view text);
 
-// The system's current UTC time in whole seconds.
-std::int64_t utc_now();
-
-}  // namespace lumaquill::memory
+}  // namespace lumaquill::clock
