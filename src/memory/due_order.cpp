@@ -39,6 +39,22 @@ constexpr std::string_view ungraded_order =
     "ORDER BY w.created_at, w.id\n"
     "LIMIT ?1";
 
+// ?1 now, ?2 as ?4 above.
+constexpr std::string_view graded_counts =
+    "SELECT COALESCE(SUM(m.due <= ?1), 0), COUNT(*) - COUNT(m.word_id),\n"
+    "       MIN(CASE WHEN m.due > ?1 THEN m.due END)\n"
+    "FROM words w\n"
+    "JOIN topics t ON w.topic = t.topic\n"
+    "LEFT JOIN word_memory m ON m.word_id = w.id\n"
+    "WHERE t.is_active = 1 OR ?2 = 1";
+
+// Before the first grade every word is new. ?1 as ?2 above.
+constexpr std::string_view ungraded_counts =
+    "SELECT 0, COUNT(*), NULL\n"
+    "FROM words w\n"
+    "JOIN topics t ON w.topic = t.topic\n"
+    "WHERE t.is_active = 1 OR ?1 = 1";
+
 }  // namespace
 
 Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection, std::int64_t now,
@@ -55,6 +71,28 @@ Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection,
                            : db::prepare_bound(connection, ungraded_order, row_limit, every_topic);
   if (!statement) return statement.error();
   return db::read_words(*statement);
+}
+
+Result<DueCounts> count_due(db::Connection& connection, std::int64_t now, TopicScope scope) {
+  const std::int64_t every_topic = scope == TopicScope::all ? 1 : 0;
+  auto graded = memory_tables_exist(connection);
+  if (!graded) return graded.error();
+  auto statement = *graded ? db::prepare_bound(connection, graded_counts, now, every_topic)
+                           : db::prepare_bound(connection, ungraded_counts, every_topic);
+  if (!statement) return statement.error();
+  auto row = statement->step();
+  if (!row) return row.error();
+  auto due = statement->integer(0);
+  if (!due) return due.error();
+  auto new_words = statement->integer(1);
+  if (!new_words) return new_words.error();
+  DueCounts counts{*due, *new_words, std::nullopt};
+  if (!statement->is_null(2)) {
+    auto next_due = statement->integer(2);
+    if (!next_due) return next_due.error();
+    counts.next_due = *next_due;
+  }
+  return counts;
 }
 
 }  // namespace lumaquill::memory

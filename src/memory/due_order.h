@@ -29,4 +29,14 @@ Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection,
                                                      std::optional<std::int64_t> limit,
                                                      TopicScope scope = TopicScope::switched_on);
 
+// Where the due order stands at `now` over `scope`'s topics: how many graded words are due, how
+// many words were never graded, and when the first graded word that is not due yet falls due (UTC
+// seconds). The caller holds the DbState lock; errors are SQLite's.
+struct DueCounts {
+  std::int64_t due = 0;
+  std::int64_t new_words = 0;
+  std::optional<std::int64_t> next_due;
+};
+Result<DueCounts> count_due(db::Connection& connection, std::int64_t now, TopicScope scope);
+
 }  // namespace lumaquill::memory
