@@ -1,11 +1,11 @@
 #include "db/words.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "db/statement.h"
 #include "db/word_rows.h"
-#include "text/folding.h"
 #include "text/white_space.h"
 
 namespace lumaquill::db {
@@ -18,8 +18,16 @@ std::string_view sort_column(const std::string& sort_field) {
   return sort_field == "meaning" ? "meaning" : "word";
 }
 
+// "desc" in any case. No character but the ASCII capitals lower-cases to one of its letters, so
+// comparing ASCII letters alone is the full Unicode comparison.
 std::string_view sort_direction(const std::string& direction) {
-  return text::to_lower(direction) == "desc" ? "DESC" : "ASC";
+  constexpr std::string_view descending = "desc";
+  const bool is_descending = direction.size() == descending.size() &&
+                             std::equal(descending.begin(), descending.end(), direction.begin(),
+                                        [](char lower, char given) {
+                                          return given == lower || given == lower - 'a' + 'A';
+                                        });
+  return is_descending ? "DESC" : "ASC";
 }
 
 }  // namespace

@@ -6,12 +6,13 @@
 
 namespace lumaquill::text {
 
-// How text is compared when searching: functions of their input alone, the same for the index and
+// How text is compared when searching: pure functions, no database, the same for the index and
 // the query so that both sides always agree.
 //
 // Folding: Unicode case folding, then canonical decomposition, then every combining mark of
 // category Mn is dropped and the rest recomposed ("Café" and "CAFE" both fold to "cafe", "שָׁלוֹם"
-// to "שלום"). Invalid UTF-8 becomes U+FFFD.
+// to "שלום"). Invalid UTF-8 becomes U+FFFD. The characters folding knows are those of Unicode
+// 14.0, whatever the system's tables: one assigned later is a symbol, as an unassigned one is.
 //
 // Tokens, from the folded text: runs of letters, digits and the remaining marks. White space,
 // punctuation, control and format characters (zero-width joiners, direction marks) separate
@@ -28,9 +29,5 @@ std::string index_text(std::string_view text);
 // The query's words (split at white space), each as the phrase of its tokens; words without any
 // token (only punctuation such as `"`, `*` or `(`) are left out.
 std::vector<std::vector<std::string>> query_phrases(std::string_view query);
-
-// Full Unicode lower-casing of UTF-8 text (one code point may become several); invalid
-// sequences become U+FFFD.
-std::string to_lower(std::string_view text);
 
 }  // namespace lumaquill::text

@@ -36,6 +36,25 @@ std::optional<CodePoint> decode_at(std::string_view text, std::size_t position) 
   return CodePoint{code_point, length};
 }
 
+void append_utf8(std::string& bytes, char32_t code_point) {
+  const auto byte = [&](char32_t value) { bytes += static_cast<char>(value); };
+  if (code_point < 0x80) {
+    byte(code_point);
+  } else if (code_point < 0x800) {
+    byte(0xC0 | (code_point >> 6));
+    byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    byte(0xE0 | (code_point >> 12));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  } else {
+    byte(0xF0 | (code_point >> 18));
+    byte(0x80 | ((code_point >> 12) & 0x3F));
+    byte(0x80 | ((code_point >> 6) & 0x3F));
+    byte(0x80 | (code_point & 0x3F));
+  }
+}
+
 std::string repaired_utf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

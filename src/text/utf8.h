@@ -17,6 +17,9 @@ struct CodePoint {
 // for an invalid sequence: truncated, overlong, a surrogate or beyond U+10FFFF.
 std::optional<CodePoint> decode_at(std::string_view text, std::size_t position);
 
+// Appends the UTF-8 encoding of `code_point` (a Unicode scalar value) to `bytes`.
+void append_utf8(std::string& bytes, char32_t code_point);
+
 // `bytes` made valid UTF-8: valid sequences pass unchanged, every byte that does not start one
 // becomes U+FFFD. For text from outside (a server's body, a dictionary's answer, a message from
 // another process) that travels on inside JSON, which must be UTF-8.

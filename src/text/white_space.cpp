@@ -54,6 +54,8 @@ std::string_view trim_white_space(std::string_view text) {
   return trim_code_points(text, white_space);
 }
 
+bool is_white_space(char32_t code_point) { return is_in(white_space, code_point); }
+
 std::string_view trim_ecmascript_white_space(std::string_view text) {
   return trim_code_points(text, ecmascript_white_space);
 }

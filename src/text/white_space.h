@@ -9,6 +9,9 @@ namespace lumaquill::text {
 // U+205F, U+3000). Bytes that are not valid UTF-8 are never taken for white space and are kept.
 std::string_view trim_white_space(std::string_view text);
 
+// Whether `code_point` is Unicode white space as above.
+bool is_white_space(char32_t code_point);
+
 // `text` trimmed the way the UI's fields are (JavaScript's String.prototype.trim): as above but
 // U+0085 is kept and U+FEFF (a byte order mark) is removed. Invalid bytes are kept.
 std::string_view trim_ecmascript_white_space(std::string_view text);

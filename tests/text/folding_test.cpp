@@ -45,6 +45,9 @@ const TokenCase token_cases[] = {
     {"", {}},
     // Bytes that are not UTF-8 become a replacement character, kept as a symbol.
     {"ab\xff", {"ab", "\uFFFD"}},
+    // Characters assigned after Unicode 14 (Kawi letters) are symbols, whatever the system's
+    // tables know of them, so the index already stored and new queries agree.
+    {"a\U00011F04\U00011F05b", {"a", "\U00011F04", "\U00011F05", "b"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenTable, ::testing::ValuesIn(token_cases));
@@ -58,12 +61,6 @@ TEST(QueryPhrases, OnePhrasePerWordAndWordsWithoutTokensLeftOut) {
 
 TEST(IndexText, TokensJoinedBySingleSpaces) {
   EXPECT_EQ(index_text("  Le  Café,\tplease "), "le cafe please");
-}
-
-TEST(Folding, LowerCasesFully) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"dEsC", "desc"}, {"\u212a", "k"}, {"\u0130", "i\u0307"}, {"ÀÉΣ", "àéσ"}};
-  for (const auto& [text, lowered] : cases) EXPECT_EQ(to_lower(text), lowered) << text;
 }
 
 }  // namespace
