@@ -81,8 +81,10 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto database = db::DbState::opening();
   auto recovery = std::make_shared<backup::RecoveryNoticeState>(std::nullopt);
   open_on_queue(**database_queue, database, recovery, data_dir, std::move(database_failed));
+  auto wall_clock = clock::system_clock();
+  state.manage(wall_clock);
   state.manage(database);
-  state.manage(std::make_shared<reminders::ReminderDisplay>(app, database));
+  state.manage(std::make_shared<reminders::ReminderDisplay>(app, database, wall_clock));
   state.manage(std::make_shared<dictionary::Limits>());
   state.manage(*database_queue);
 
@@ -110,8 +112,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
       [notification_scheduler] { notification_scheduler->wake(); }));
 
   state.manage(recovery);
-  auto backups = std::make_shared<backup::BackupKeeper>(database, data_dir / backups_folder_name,
-                                                        clock::system_clock());
+  auto backups =
+      std::make_shared<backup::BackupKeeper>(database, data_dir / backups_folder_name, wall_clock);
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 

@@ -17,8 +17,8 @@ class SystemClock final : public Clock {
 
 }  // namespace
 
-std::shared_ptr<const Clock> system_clock() {
-  static const auto clock = std::make_shared<const SystemClock>();
+std::shared_ptr<Clock> system_clock() {
+  static const auto clock = std::make_shared<SystemClock>();
   return clock;
 }
 

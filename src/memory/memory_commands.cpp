@@ -62,7 +62,9 @@ Result<WordMemory> memory_before(db::Connection& connection, const Arguments& ar
 }
 
 Answer run_grade_word(const Call& call) {
-  const std::int64_t now = clock::utc_seconds(*clock::system_clock());
+  auto wall_clock = call.shared<clock::Clock>();
+  if (!wall_clock) return wall_clock.error();
+  const std::int64_t now = clock::utc_seconds(**wall_clock);
   auto db = call.shared<db::DbState>();
   auto id = call.args.integer("id");
   auto grade = grade_argument(call.args);
@@ -87,9 +89,11 @@ Answer run_get_word_memory(const Call& call) {
 }
 
 Answer run_preview_grades(const Call& call) {
+  auto wall_clock = call.shared<clock::Clock>();
+  if (!wall_clock) return wall_clock.error();
   auto db = call.shared<db::DbState>();
   auto id = call.args.integer("id");
-  auto at = time_argument(call.args, clock::utc_seconds(*clock::system_clock()));
+  auto at = time_argument(call.args, clock::utc_seconds(**wall_clock));
   if (auto error = first_error(db, id, at)) return *error;
   return answered(
       commands::with_connection(**db, [&](db::Connection& connection) -> Result<GradePreview> {

@@ -5,8 +5,9 @@
 namespace lumaquill::memory {
 
 // The memory commands; all run on the database queue and take the DbState lock for one
-// operation. Each answers a Memory record (see memory/word_memory.h) and fails with "no word with
-// id N" for a missing word. Argument errors name the key; a refused call stores nothing.
+// operation. `now` is the shared clock::Clock's reading. Each answers a Memory record (see
+// memory/word_memory.h) and fails with "no word with id N" for a missing word. Argument errors name
+// the key; a refused call stores nothing.
 // - grade_word {id, grade: "again"|"hard"|"good"|"easy", at: null | "YYYY-MM-DDTHH:MM:SSZ"}: the
 //   memory after the grade, stored at once. `at` null is now; refused more than a minute in the
 //   future or before the word's last review ("reviews must be in time order").

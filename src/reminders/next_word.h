@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "clock/clock.h"
 #include "db/db_state.h"
 #include "models/word.h"
 #include "reminders/reminder_options.h"
@@ -17,8 +16,7 @@ namespace lumaquill::reminders {
 // previous such reminder while another word is eligible. nullopt when no word is eligible. A
 // failed count (or record of the previous word) is ignored (the word is still returned to be
 // shown); a failed pick returns SQLite's message. The caller holds the DbState lock.
-Result<std::optional<models::Word>> take_next_word(
-    db::Connection& connection, Pick pick,
-    std::int64_t now = clock::utc_seconds(*clock::system_clock()));
+Result<std::optional<models::Word>> take_next_word(db::Connection& connection, Pick pick,
+                                                   std::int64_t now);
 
 }  // namespace lumaquill::reminders

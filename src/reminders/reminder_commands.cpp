@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "clock/clock.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
 #include "reminders/next_word.h"
@@ -93,11 +94,13 @@ Answer update_reminder_options(const Call& call) {
 Answer show_word_now(const Call& call) {
   auto db = call.shared<db::DbState>();
   auto display = call.shared<ReminderDisplay>();
-  if (auto error = first_error(db, display)) return *error;
+  auto wall_clock = call.shared<clock::Clock>();
+  if (auto error = first_error(db, display, wall_clock)) return *error;
   auto options = commands::with_connection(**db, read_options);
   if (!options) return options.error();
-  auto word = commands::with_connection(
-      **db, [&](db::Connection& connection) { return take_next_word(connection, options->pick); });
+  auto word = commands::with_connection(**db, [&](db::Connection& connection) {
+    return take_next_word(connection, options->pick, clock::utc_seconds(**wall_clock));
+  });
   if (word && word->has_value()) (*display)->show(**word, *options);
   return answered(word);
 }

@@ -24,11 +24,12 @@ std::optional<fsrs::Grade> grade_for(const std::string& choice_id) {
 
 ChoiceTaken ReminderDisplay::grade_on_choice(std::int64_t word_id) const {
   // The shell keeps this until the notification closes: no strong hold on the handle that owns it.
-  return [app = std::weak_ptr<AppHandle>(app_), db = db_, word_id](const std::string& choice_id) {
+  return [app = std::weak_ptr<AppHandle>(app_), db = db_, wall_clock = clock_,
+          word_id](const std::string& choice_id) {
     const auto grade = grade_for(choice_id);
     const auto shell = app.lock();
     if (!grade || !shell) return;
-    const std::int64_t at = clock::utc_seconds(*clock::system_clock());
+    const std::int64_t at = clock::utc_seconds(*wall_clock);
     shell->spawn([db, word_id, grade = *grade, at] {
       auto connection = db->lock();
       if (!connection) return;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app_handle.h"
+#include "clock/clock.h"
 #include "db/db_state.h"
 #include "models/word.h"
 #include "reminders/reminder_options.h"
@@ -15,11 +16,13 @@ namespace lumaquill::reminders {
 // With pick `due` the notification with the meaning also offers "I knew it" and "I forgot", which
 // grade the word "good" and "again" at the time of the click, written at once on a worker thread;
 // a grade for a word deleted meanwhile is dropped. Without a store (`db` null) no grading choices
-// are offered. Shared state (the scheduler thread and the commands both show words); any thread.
+// are offered. The time of a click is read from `clock`. Shared state (the scheduler thread and
+// the commands both show words); any thread.
 class ReminderDisplay {
  public:
-  explicit ReminderDisplay(std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db = {})
-      : app_(std::move(app)), db_(std::move(db)) {}
+  explicit ReminderDisplay(std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db = {},
+                           std::shared_ptr<const clock::Clock> clock = clock::system_clock())
+      : app_(std::move(app)), db_(std::move(db)), clock_(std::move(clock)) {}
 
   void show(const models::Word& word, const ReminderOptions& options) const;
 
@@ -28,6 +31,7 @@ class ReminderDisplay {
 
   std::shared_ptr<AppHandle> app_;
   std::shared_ptr<db::DbState> db_;
+  std::shared_ptr<const clock::Clock> clock_;
 };
 
 }  // namespace lumaquill::reminders

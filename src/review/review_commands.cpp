@@ -34,11 +34,12 @@ Result<std::int64_t> new_word_count(const Arguments& args, std::string_view key)
 
 Answer get_review_queue(const Call& call) {
   auto db = call.shared<db::DbState>();
+  auto wall_clock = call.shared<clock::Clock>();
   auto all_topics = call.args.boolean("allTopics");
   auto new_limit = new_word_count(call.args, "newLimit");
-  if (auto error = first_error(db, all_topics, new_limit)) return *error;
+  if (auto error = first_error(db, wall_clock, all_topics, new_limit)) return *error;
   const auto scope = *all_topics ? memory::TopicScope::all : memory::TopicScope::switched_on;
-  const auto now = clock::utc_seconds(*clock::system_clock());
+  const auto now = clock::utc_seconds(**wall_clock);
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {
     return read_review_queue(connection, now, scope, *new_limit);
   }));

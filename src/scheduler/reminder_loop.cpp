@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "clock/clock.h"
 #include "db/settings.h"
 #include "reminders/next_word.h"
 #include "reminders/options_store.h"
@@ -36,7 +37,7 @@ ReminderLoop::ReminderLoop(std::shared_ptr<WakeChannel> channel, std::shared_ptr
       db_(std::move(db)),
       minute_(minute),
       wall_clock_(std::move(wall_clock)),
-      display_(std::move(app), db_) {}
+      display_(std::move(app), db_, wall_clock_) {}
 
 void ReminderLoop::run() noexcept {
   ReceiverEnd receiver(*channel_);
@@ -116,7 +117,8 @@ ReminderLoop::Step ReminderLoop::remind() {
   {
     auto connection = db_->lock();
     if (!connection) return Step::end;
-    auto picked = reminders::take_next_word(**connection, options->pick);
+    auto picked =
+        reminders::take_next_word(**connection, options->pick, clock::utc_seconds(*wall_clock_));
     // A failed query and an empty pick alike: nothing shown, nothing counted, try next time.
     if (!picked || !picked->has_value()) return Step::go_on;
     word = std::move(**picked);

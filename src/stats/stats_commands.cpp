@@ -32,9 +32,10 @@ Result<int> day_count(const Arguments& args) {
 
 Answer get_stats(const Call& call) {
   auto db = call.shared<db::DbState>();
+  auto wall_clock = call.shared<clock::Clock>();
   auto days = day_count(call.args);
-  if (auto error = first_error(db, days)) return *error;
-  const auto now = clock::utc_seconds(*clock::system_clock());
+  if (auto error = first_error(db, wall_clock, days)) return *error;
+  const auto now = clock::utc_seconds(**wall_clock);
   return answered(commands::with_connection(
       **db, [&](db::Connection& connection) { return read_stats(connection, *days, now); }));
 }

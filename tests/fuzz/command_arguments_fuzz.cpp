@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock/clock.h"
 #include "commands/database_queue.h"
 #include "db/db_state.h"
 #include "dispatcher.h"
@@ -43,6 +44,7 @@ std::shared_ptr<db::DbState> poisoned_database() {
 struct World {
   World() {
     state.manage(poisoned_database());
+    state.manage(clock::system_clock());
     auto scheduler = std::make_shared<scheduler::NotificationScheduler>(
         std::make_shared<scheduler::WakeChannel>());
     state.manage(scheduler);

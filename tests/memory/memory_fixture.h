@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock/clock.h"
 #include "db/words.h"
 #include "dispatch_call.h"
 #include "fake_app_handle.h"
@@ -21,6 +22,7 @@ class MemoryFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    state_.manage(clock::system_clock());
     manage_database_queue(state_);
   }
 

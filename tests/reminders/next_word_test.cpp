@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -13,6 +14,9 @@ namespace {
 
 using testing::execute_sql;
 using testing::query_rows;
+
+// Only the due pick, not tested here, reads the time.
+constexpr std::int64_t any_time = 0;
 
 // Words with times_shown as given; "dormant" is the least shown but its topic is off.
 class TakeNextWord : public ::testing::Test {
@@ -36,7 +40,7 @@ class TakeNextWord : public ::testing::Test {
   }
 
   std::string take(Pick pick) {
-    auto word = take_next_word(connection_, pick);
+    auto word = take_next_word(connection_, pick, any_time);
     EXPECT_TRUE(word && word->has_value());
     return word && word->has_value() ? (*word)->word : "";
   }
@@ -83,7 +87,7 @@ TEST_F(TakeNextWord, EachPickSpreadsOverItsWholeSet) {
 TEST_F(TakeNextWord, NothingEligibleTakesNothing) {
   execute_sql(connection_, "UPDATE topics SET is_active = 0");
   for (const Pick pick : {Pick::uniform, Pick::balanced}) {
-    auto word = take_next_word(connection_, pick);
+    auto word = take_next_word(connection_, pick, any_time);
     ASSERT_TRUE(word);
     EXPECT_EQ(*word, std::nullopt);
   }

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clock/clock.h"
 #include "db/words.h"
 #include "dispatch_call.h"
 #include "fake_app_handle.h"
@@ -32,6 +33,7 @@ class ReminderCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    state_.manage(clock::system_clock());
     testing::manage_database_queue(state_);
     auto scheduler = std::make_shared<scheduler::NotificationScheduler>(channel_);
     state_.manage(scheduler);

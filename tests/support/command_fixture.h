@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/clock.h"
 #include "dispatch_call.h"
 #include "fake_app_handle.h"
 #include "test_database.h"
@@ -17,6 +18,7 @@ class CommandFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     state_.manage(db_);
+    state_.manage(clock::system_clock());
     manage_database_queue(state_);
   }
 
