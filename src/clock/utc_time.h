@@ -12,4 +12,9 @@ namespace lumaquill::clock {
 std::string format_utc_time(std::int64_t seconds);
 std::optional<std::int64_t> parse_utc_time(std::string_view text);
 
+// The same in the compact form of file names, "YYYYMMDDTHHMMSSZ", and back; parsing takes years
+// from 0000.
+std::string format_utc_stamp(std::int64_t seconds);
+std::optional<std::int64_t> parse_utc_stamp(std::string_view text);
+
 }  // namespace lumaquill::clock
