@@ -21,10 +21,9 @@ constexpr std::string_view counts_query =
 
 Result<ReviewQueue> read_counts(db::Connection& connection, std::int64_t now,
                                 memory::TopicScope scope) {
-  auto sources = stats::memory_sources(connection);
-  if (!sources) return sources.error();
-  auto statement = db::prepare_bound(connection, std::string(*sources) + std::string(counts_query),
-                                     now, std::int64_t{scope == memory::TopicScope::all ? 1 : 0});
+  auto statement =
+      db::prepare_bound(connection, std::string(stats::memory_sources) + std::string(counts_query),
+                        now, std::int64_t{scope == memory::TopicScope::all ? 1 : 0});
   if (!statement) return statement.error();
   auto row = statement->step();
   if (!row) return row.error();
