@@ -16,13 +16,13 @@
 #include "reminders/options_changed.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
+#include "schema/schema.h"
 #include "tokens/token_store.h"
 #include "tray/tray.h"
 #include "user/session_restore.h"
 #include "user/user_state.h"
 #include "version/update_check.h"
 #include "version/update_state.h"
-#include "word_pages/words_page.h"
 
 namespace lumaquill {
 
@@ -46,10 +46,7 @@ Result<db::Connection> open_database(const std::filesystem::path& data_dir,
   auto opened = backup::open_checked(data_dir / database_file_name, data_dir / backups_folder_name,
                                      *clock::system_clock());
   if (!opened) return opened.error();
-  if (auto initialised = db::init(opened->connection); !initialised) return initialised.error();
-  if (auto indexed = word_pages::create_word_list_indexes(opened->connection); !indexed) {
-    return indexed.error();
-  }
+  if (auto built = schema::init(opened->connection); !built) return built.error();
   recovery = std::move(opened->recovery);
   return std::move(opened->connection);
 }
@@ -112,8 +109,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
       [notification_scheduler] { notification_scheduler->wake(); }));
 
   state.manage(recovery);
-  auto backups =
-      std::make_shared<backup::BackupKeeper>(database, data_dir / backups_folder_name, wall_clock);
+  auto backups = std::make_shared<backup::BackupKeeper>(
+      database, schema::init, data_dir / backups_folder_name, wall_clock);
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 

@@ -22,6 +22,7 @@
 #include "backup/backup_keeper.h"
 #include "backup/database_copy.h"
 #include "db/db_state.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
 #include "settings/settings.h"
 #include "vocabulary/vocabulary.h"
@@ -44,7 +45,7 @@ class WallClock : public clock::Clock {
 
 db::Connection filled_store(const std::filesystem::path& file) {
   auto connection = db::open(file);
-  if (!connection || !db::init(*connection)) std::abort();
+  if (!connection || !schema::init(*connection)) std::abort();
   const std::string fill =
       "BEGIN; INSERT INTO topics (topic, is_active) VALUES ('bulk', 1);"
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -112,7 +113,7 @@ int main(int argc, char* argv[]) {
               median(quick), median(full));
 
   auto clock = std::make_shared<WallClock>();
-  backup::BackupKeeper keeper(db, dir.path() / "backups", clock);
+  backup::BackupKeeper keeper(db, schema::init, dir.path() / "backups", clock);
   int word_number = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> commands = {
       {"taking the lock", [&] { (void)db->lock(); }},

@@ -18,8 +18,8 @@
 #include "db/db_state.h"
 #include "db/words.h"
 #include "median_reporter.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
-#include "word_pages/words_page.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr std::int64_t topic_id = 1;
 const char* const search_text = "12";  // about 5% of the generated words contain it
 Connection open_store(const std::filesystem::path& file) {
   auto connection = lumaquill::db::open(file);
-  if (!connection || !lumaquill::db::init(*connection)) std::abort();
+  if (!connection || !lumaquill::schema::init(*connection)) std::abort();
   return std::move(*connection);
 }
 
@@ -158,8 +158,11 @@ void BM_AddWord(benchmark::State& state) {
 // cases do not grow each other's table.
 void BM_AddWordToBigTopic(benchmark::State& state) {
   WordListFixture fixture;
-  if (state.range(0) == 1 && !lumaquill::word_pages::create_word_list_indexes(fixture.connection)) {
-    std::abort();
+  if (state.range(0) == 0) {
+    must(sqlite3_exec(fixture.connection.get(),
+                      "DROP INDEX words_by_topic_and_word; DROP INDEX words_by_topic_and_meaning;",
+                      nullptr, nullptr, nullptr),
+         fixture.connection.get());
   }
   std::int64_t n = 0;
   for (auto _ : state) {

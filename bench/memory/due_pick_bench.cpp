@@ -21,6 +21,7 @@
 #include "median_reporter.h"
 #include "memory/due_order.h"
 #include "memory/grading.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -42,7 +43,7 @@ void must(int status, sqlite3* handle) {
 // 0.1 to 100 days, reviewed up to 200 days ago and due a stability later, so a part is overdue.
 Connection open_store(const std::filesystem::path& file) {
   auto connection = lumaquill::db::open(file);
-  if (!connection || !lumaquill::db::init(*connection)) std::abort();
+  if (!connection || !lumaquill::schema::init(*connection)) std::abort();
   return std::move(*connection);
 }
 
@@ -54,7 +55,7 @@ struct GradedWordsFixture {
   GradedWordsFixture() {
     sqlite3* handle = connection.get();
     if (!lumaquill::db::add_word(connection, "first", "meaning", "bulk")) std::abort();
-    // The first grade creates the memory tables as the app does.
+    // The first word is graded through the app's own code, the others in bulk below.
     if (!lumaquill::memory::grade_word(connection, 1, lumaquill::fsrs::Grade::good, now)) {
       std::abort();
     }

@@ -20,6 +20,7 @@
 #include "app_handle.h"
 #include "db/db_state.h"
 #include "scheduler/notification_scheduler.h"
+#include "schema/schema.h"
 #include "thread_activity.h"
 
 namespace {
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(directory) == nullptr) return fail("temporary directory", "mkdtemp failed");
   auto connection = db::open(std::filesystem::path(directory) / "lumaquill.db");
   if (!connection) return fail("open", connection.error().message);
-  if (auto initialised = db::init(*connection); !initialised) {
+  if (auto initialised = schema::init(*connection); !initialised) {
     return fail("init", initialised.error().message);
   }
   auto database = std::make_shared<db::DbState>(std::move(*connection));

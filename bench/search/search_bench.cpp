@@ -24,6 +24,7 @@
 #include "commands/command_row.h"
 #include "db/db_state.h"
 #include "db/words.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
 #include "search/search_index.h"
 #include "search/search_words.h"
@@ -72,7 +73,7 @@ void must(bool ok, const std::string& what) {
 
 db::Connection open_store(const std::filesystem::path& file) {
   auto connection = db::open(file);
-  must(connection && db::init(*connection), "open " + file.string());
+  must(connection && lumaquill::schema::init(*connection), "open " + file.string());
   return std::move(*connection);
 }
 

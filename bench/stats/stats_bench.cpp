@@ -16,6 +16,7 @@
 #include "db/db_state.h"
 #include "fsrs/memory_state.h"
 #include "memory/memory_store.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
 #include "stats/stats_query.h"
 
@@ -55,7 +56,7 @@ struct GradedListFixture {
 
   static Connection open_store(const std::filesystem::path& file) {
     auto connection = lumaquill::db::open(file);
-    if (!connection || !lumaquill::db::init(*connection)) std::abort();
+    if (!connection || !lumaquill::schema::init(*connection)) std::abort();
     return std::move(*connection);
   }
 

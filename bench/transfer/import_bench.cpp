@@ -25,6 +25,7 @@
 
 #include "commands/arguments.h"
 #include "db/db_state.h"
+#include "schema/schema.h"
 #include "scratch_dir.h"
 #include "transfer/import_words.h"
 
@@ -52,7 +53,7 @@ std::vector<models::NewWord> make_rows() {
 
 db::Connection fresh_store(const std::filesystem::path& file) {
   auto connection = db::open(file);
-  if (!connection || !db::init(*connection)) std::abort();
+  if (!connection || !lumaquill::schema::init(*connection)) std::abort();
   return std::move(*connection);
 }
 

@@ -26,9 +26,14 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
-                           std::shared_ptr<const clock::Clock> clock, CopyPace pace)
-    : live_(std::move(live)), folder_(std::move(folder)), clock_(std::move(clock)), pace_(pace) {}
+BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, db::SchemaStep schema,
+                           std::filesystem::path folder, std::shared_ptr<const clock::Clock> clock,
+                           CopyPace pace)
+    : live_(std::move(live)),
+      schema_(schema),
+      folder_(std::move(folder)),
+      clock_(std::move(clock)),
+      pace_(pace) {}
 
 std::int64_t BackupKeeper::remembered_count(const std::string& file, std::int64_t words) const {
   std::lock_guard lock(counts_mutex_);
@@ -154,7 +159,8 @@ Result<void> BackupKeeper::restore(std::string_view file) {
     return Error{"backup " + quoted(file) + " is damaged (" + sound.error().message +
                  "); your words are unchanged"};
   }
-  if (auto before = copy(); !before) {
+  auto before = copy();
+  if (!before) {
     return Error{"could not back up before the restore: " + before.error().message +
                  "; your words are unchanged"};
   }
@@ -164,6 +170,16 @@ Result<void> BackupKeeper::restore(std::string_view file) {
     if (auto restored = restore_into(**guard, source); !restored) {
       return Error{"the restore failed (" + restored.error().message +
                    "); your words are unchanged"};
+    }
+    // A backup made by an earlier version lacks the tables and indexes added since.
+    if (auto built = schema_(**guard); !built) {
+      if (auto undone = restore_into(**guard, folder_ / before->file); !undone) {
+        return Error{"the restored backup could not be brought up to date (" +
+                     built.error().message + ") and putting back the words from before failed (" +
+                     undone.error().message + "); they are in the backup " +
+                     quoted(std::string_view(before->file))};
+      }
+      return Error{"the restore failed (" + built.error().message + "); your words are unchanged"};
     }
   }
   // After the restore, so that the copy being restored is never the one rotated away first.

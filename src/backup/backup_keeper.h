@@ -14,6 +14,7 @@
 #include "backup/database_copy.h"
 #include "clock/clock.h"
 #include "db/db_state.h"
+#include "db/schema_step.h"
 #include "result.h"
 
 namespace lumaquill::backup {
@@ -27,8 +28,10 @@ class BackupKeeper {
  public:
   static constexpr std::chrono::hours backup_age_limit{24};
 
-  BackupKeeper(std::shared_ptr<db::DbState> live, std::filesystem::path folder,
-               std::shared_ptr<const clock::Clock> clock, CopyPace pace = {});
+  // `schema` runs right after a restore, under the same hold of the lock.
+  BackupKeeper(std::shared_ptr<db::DbState> live, db::SchemaStep schema,
+               std::filesystem::path folder, std::shared_ptr<const clock::Clock> clock,
+               CopyPace pace = {});
 
   // The copies in the folder that pass PRAGMA integrity_check (each file is checked and counted
   // once per run), newest first. A missing folder is an empty list.
@@ -50,7 +53,8 @@ class BackupKeeper {
 
   // Replaces the live database's content with the backup `file`, a bare file name as list()
   // gives it; anything else is refused by name. The backup is checked first, and a copy of the
-  // current content is taken before it is replaced; on any failure the live database is
+  // current content is taken before it is replaced, and the schema step then brings the restored
+  // content up to date (a failure there puts that copy back); on any failure the live database is
   // unchanged.
   Result<void> restore(std::string_view file);
 
@@ -66,6 +70,7 @@ class BackupKeeper {
   std::optional<std::int64_t> count_of(const std::filesystem::path& file) const;
 
   std::shared_ptr<db::DbState> live_;
+  db::SchemaStep schema_;
   std::filesystem::path folder_;
   std::shared_ptr<const clock::Clock> clock_;
   CopyPace pace_;

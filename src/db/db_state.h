@@ -39,10 +39,6 @@ inline constexpr std::chrono::milliseconds busy_wait{5000};
 // mutex, with extended result codes and a busy_wait busy timeout. Fails with SQLite's message.
 Result<Connection> open(const std::filesystem::path& file);
 
-// Runs the schema batch: the three tables and the default settings row. Fails with SQLite's
-// message; a file that is not a database is left untouched.
-Result<void> init(Connection& connection);
-
 // The deadline of the database command that the calling thread runs, in scope for the life of
 // this object: while it is, DbState::lock() on this thread waits only until then. The thread that
 // runs the database commands sets one per command; other threads have none.

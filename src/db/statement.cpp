@@ -129,11 +129,4 @@ Error Statement::wrong_type(int column) const {
                std::to_string(column) + ", name: " + sqlite3_column_name(handle_, column)};
 }
 
-Result<bool> table_exists(Connection& connection, std::string_view name) {
-  auto statement = prepare_bound(
-      connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", name);
-  if (!statement) return statement.error();
-  return statement->step();
-}
-
 }  // namespace lumaquill::db

@@ -68,7 +68,7 @@ Result<Statement> prepare_bound(Connection& connection, std::string_view sql,
   if (!statement) return statement;
   int index = 0;
   std::optional<Error> failure;
-  const auto bind_next = [&](const auto& value) {
+  [[maybe_unused]] const auto bind_next = [&](const auto& value) {  // unused without values
     if (failure) return;
     auto bound = statement->bind(++index, value);
     if (!bound) failure = bound.error();
@@ -77,10 +77,6 @@ Result<Statement> prepare_bound(Connection& connection, std::string_view sql,
   if (failure) return *failure;
   return statement;
 }
-
-// Whether the database holds a table of that name: the tables of later features are created when
-// first written, so their readers ask before reading.
-Result<bool> table_exists(Connection& connection, std::string_view name);
 
 // Runs a statement that yields no rows.
 template <typename... Values>

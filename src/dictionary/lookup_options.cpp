@@ -1,13 +1,27 @@
 #include "dictionary/lookup_options.h"
 
+#include <array>
 #include <charconv>
 
-#include "db/statement.h"
+#include "db/options.h"
+#include "db/transaction.h"
 
 namespace lumaquill::dictionary {
 namespace {
 
 constexpr std::size_t max_database_name = 64;
+
+constexpr std::string_view module = "dictionary";
+const LookupOptions defaults;
+const db::Option<std::string_view> server_option{module, "server", defaults.server};
+const db::Option<std::string_view> database_option{module, "database", defaults.database};
+
+// Earlier versions kept the options in a one-row table of their own.
+const std::array<db::OptionColumn, 2> earlier_columns = {
+    db::OptionColumn{"server", server_option.key},
+    db::OptionColumn{"database", database_option.key}};
+const std::array<db::EarlierOptionsTable, 1> earlier_tables = {
+    db::EarlierOptionsTable{"lookup_options", module, earlier_columns}};
 
 bool is_host_name(std::string_view host) {
   if (host.empty() || host.size() > 253) return false;
@@ -70,18 +84,9 @@ bool is_database_name(std::string_view text) {
 }
 
 Result<LookupOptions> read_lookup_options(db::Connection& connection) {
-  const auto exists = db::table_exists(connection, "lookup_options");
-  if (!exists) return exists.error();
-  if (!*exists) return LookupOptions{};
-  auto statement = db::Statement::prepare(
-      connection, "SELECT server, database FROM lookup_options WHERE id = 1");
-  if (!statement) return statement.error();
-  auto row = statement->step();
-  if (!row) return row.error();
-  if (!*row) return LookupOptions{};
-  auto server = statement->text(0);
+  auto server = db::read_option(connection, server_option);
   if (!server) return server.error();
-  auto database = statement->text(1);
+  auto database = db::read_option(connection, database_option);
   if (!database) return database.error();
   if (!parse_server(*server) || !is_database_name(*database)) {
     return Error{"stored look-up options are not valid"};
@@ -90,18 +95,17 @@ Result<LookupOptions> read_lookup_options(db::Connection& connection) {
 }
 
 Result<void> write_lookup_options(db::Connection& connection, const LookupOptions& options) {
-  auto create = db::Statement::prepare(connection,
-                                       "CREATE TABLE IF NOT EXISTS lookup_options (\n"
-                                       "    id INTEGER PRIMARY KEY,\n"
-                                       "    server TEXT NOT NULL,\n"
-                                       "    database TEXT NOT NULL\n"
-                                       ")");
-  if (!create) return create.error();
-  if (auto created = create->run(); !created) return created;
-  return db::execute(connection,
-                     "INSERT OR REPLACE INTO lookup_options (id, server, database) "
-                     "VALUES (1, ?1, ?2)",
-                     std::string_view(options.server), std::string_view(options.database));
+  auto transaction = db::Transaction::begin(connection);
+  if (!transaction) return transaction.error();
+  if (auto written = db::write_option(connection, server_option, options.server); !written) {
+    return written;
+  }
+  if (auto written = db::write_option(connection, database_option, options.database); !written) {
+    return written;
+  }
+  return transaction->commit();
 }
+
+db::SchemaPart lookup_options_schema() { return {{}, earlier_tables}; }
 
 }  // namespace lumaquill::dictionary

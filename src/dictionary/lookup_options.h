@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/db_state.h"
+#include "db/schema_step.h"
 #include "dictionary/dict_client.h"
 #include "result.h"
 
@@ -31,11 +32,14 @@ std::optional<ServerAddress> parse_server(std::string_view text);
 // blanks, quotes or backslashes ("wn", "fd-eng-fra", "*", "!").
 bool is_database_name(std::string_view text);
 
-// The options live in a table of their own, `lookup_options`, with at most one row (id 1),
-// created by the first write; no table or no row means the defaults. The caller holds the
-// DbState lock. Errors are SQLite's messages, or "stored look-up options are not valid" for a
-// row that no command wrote.
+// The options live in the options store (db/options.h); an option never saved reads as its
+// default. The caller holds the DbState lock. Errors are SQLite's messages, or "stored look-up
+// options are not valid" for a value that no command wrote. A write saves both in one
+// transaction.
 Result<LookupOptions> read_lookup_options(db::Connection& connection);
 Result<void> write_lookup_options(db::Connection& connection, const LookupOptions& options);
+
+// The schema step's part for these options: the table in which earlier versions kept them.
+db::SchemaPart lookup_options_schema();
 
 }  // namespace lumaquill::dictionary

@@ -2,14 +2,13 @@
 
 #include "db/statement.h"
 #include "db/word_rows.h"
-#include "memory/memory_store.h"
 
 namespace lumaquill::memory {
 namespace {
 
 // ?1 now, ?2 whether not-yet-due words are kept (1) or left out (0), ?3 the limit (-1: none), ?4
 // whether words of topics switched off are in (1) or not (0).
-constexpr std::string_view graded_order =
+constexpr std::string_view due_order =
     "WITH eligible AS (\n"
     "    SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
     "    FROM words w\n"
@@ -30,30 +29,14 @@ constexpr std::string_view graded_order =
     "    id\n"
     "LIMIT ?3";
 
-// Before the first grade every word is new. ?1 the limit, ?2 as ?4 above.
-constexpr std::string_view ungraded_order =
-    "SELECT w.id, w.word, w.meaning, w.topic, w.times_shown, w.last_shown, w.created_at\n"
-    "FROM words w\n"
-    "JOIN topics t ON w.topic = t.topic\n"
-    "WHERE t.is_active = 1 OR ?2 = 1\n"
-    "ORDER BY w.created_at, w.id\n"
-    "LIMIT ?1";
-
 // ?1 now, ?2 as ?4 above.
-constexpr std::string_view graded_counts =
+constexpr std::string_view due_counts =
     "SELECT COALESCE(SUM(m.due <= ?1), 0), COUNT(*) - COUNT(m.word_id),\n"
     "       MIN(CASE WHEN m.due > ?1 THEN m.due END)\n"
     "FROM words w\n"
     "JOIN topics t ON w.topic = t.topic\n"
     "LEFT JOIN word_memory m ON m.word_id = w.id\n"
     "WHERE t.is_active = 1 OR ?2 = 1";
-
-// Before the first grade every word is new. ?1 as ?2 above.
-constexpr std::string_view ungraded_counts =
-    "SELECT 0, COUNT(*), NULL\n"
-    "FROM words w\n"
-    "JOIN topics t ON w.topic = t.topic\n"
-    "WHERE t.is_active = 1 OR ?1 = 1";
 
 }  // namespace
 
@@ -63,22 +46,16 @@ Result<std::vector<models::Word>> words_in_due_order(db::Connection& connection,
                                                      TopicScope scope) {
   const std::int64_t row_limit = limit.value_or(-1);
   const std::int64_t every_topic = scope == TopicScope::all ? 1 : 0;
-  auto graded = memory_tables_exist(connection);
-  if (!graded) return graded.error();
-  auto statement = *graded ? db::prepare_bound(connection, graded_order, now,
-                                               std::int64_t{not_yet_due == NotYetDue::last ? 1 : 0},
-                                               row_limit, every_topic)
-                           : db::prepare_bound(connection, ungraded_order, row_limit, every_topic);
+  auto statement = db::prepare_bound(connection, due_order, now,
+                                     std::int64_t{not_yet_due == NotYetDue::last ? 1 : 0},
+                                     row_limit, every_topic);
   if (!statement) return statement.error();
   return db::read_words(*statement);
 }
 
 Result<DueCounts> count_due(db::Connection& connection, std::int64_t now, TopicScope scope) {
   const std::int64_t every_topic = scope == TopicScope::all ? 1 : 0;
-  auto graded = memory_tables_exist(connection);
-  if (!graded) return graded.error();
-  auto statement = *graded ? db::prepare_bound(connection, graded_counts, now, every_topic)
-                           : db::prepare_bound(connection, ungraded_counts, every_topic);
+  auto statement = db::prepare_bound(connection, due_counts, now, every_topic);
   if (!statement) return statement.error();
   auto row = statement->step();
   if (!row) return row.error();

@@ -1,6 +1,5 @@
 #include "memory/memory_store.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,49 +11,8 @@ namespace {
 
 using fsrs::MemoryState;
 
-constexpr std::array<std::string_view, 6> create_tables = {
-    "CREATE TABLE IF NOT EXISTS word_memory (\n"
-    "    word_id INTEGER PRIMARY KEY,\n"
-    "    state TEXT NOT NULL,\n"
-    "    stability REAL NOT NULL,\n"
-    "    difficulty REAL NOT NULL,\n"
-    "    due INTEGER NOT NULL,\n"
-    "    last_review INTEGER NOT NULL,\n"
-    "    reps INTEGER NOT NULL,\n"
-    "    lapses INTEGER NOT NULL,\n"
-    "    learning_step INTEGER NOT NULL\n"
-    ")",
-    "CREATE INDEX IF NOT EXISTS word_memory_due ON word_memory(due)",
-    "CREATE TABLE IF NOT EXISTS word_reviews (\n"
-    "    id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-    "    word_id INTEGER NOT NULL,\n"
-    "    reviewed_at INTEGER NOT NULL,\n"
-    "    grade TEXT NOT NULL,\n"
-    "    state_before TEXT NOT NULL,\n"
-    "    prior_stability REAL, prior_difficulty REAL, prior_due INTEGER, prior_last_review "
-    "INTEGER,\n"
-    "    prior_reps INTEGER, prior_lapses INTEGER, prior_learning_step INTEGER\n"
-    ")",
-    "CREATE INDEX IF NOT EXISTS word_reviews_word ON word_reviews(word_id, id)",
-    "CREATE INDEX IF NOT EXISTS word_reviews_time ON word_reviews(reviewed_at)",
-    // Deleting a word removes its memory and reviews.
-    "CREATE TRIGGER IF NOT EXISTS word_memory_forget AFTER DELETE ON words BEGIN\n"
-    "    DELETE FROM word_memory WHERE word_id = OLD.id;\n"
-    "    DELETE FROM word_reviews WHERE word_id = OLD.id;\n"
-    "END",
-};
-
 Error not_valid(std::int64_t word_id) {
   return Error{"stored memory of word " + std::to_string(word_id) + " is not valid"};
-}
-
-Result<void> create_memory_tables(db::Connection& connection) {
-  for (const std::string_view sql : create_tables) {
-    auto statement = db::Statement::prepare(connection, sql);
-    if (!statement) return statement.error();
-    if (auto created = statement->run(); !created) return created;
-  }
-  return {};
 }
 
 // Reads a memory from the seven columns after `first` (the state's): stability, difficulty, due,
@@ -113,10 +71,6 @@ Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::G
 
 }  // namespace
 
-Result<bool> memory_tables_exist(db::Connection& connection) {
-  return db::table_exists(connection, "word_memory");
-}
-
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {
   auto statement = db::prepare_bound(connection, "SELECT 1 FROM words WHERE id = ?1", word_id);
   if (!statement) return statement.error();
@@ -124,9 +78,6 @@ Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {
 }
 
 Result<MemoryState> read_memory(db::Connection& connection, std::int64_t word_id) {
-  auto exists = memory_tables_exist(connection);
-  if (!exists) return exists.error();
-  if (!*exists) return MemoryState{};
   auto row = db::prepare_bound(connection,
                                "SELECT state, stability, difficulty, due, last_review, reps, "
                                "lapses, learning_step FROM word_memory WHERE word_id = ?1",
@@ -146,7 +97,6 @@ Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs
                           const MemoryState& before, const MemoryState& after) {
   auto transaction = db::Transaction::begin(connection);
   if (!transaction) return transaction.error();
-  if (auto created = create_memory_tables(connection); !created) return created;
   const std::int64_t reviewed_at = after.last_review.value_or(after.due);
   if (auto logged = log_grade(connection, word_id, grade, before, reviewed_at); !logged) {
     return logged;
@@ -158,10 +108,6 @@ Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs
 Result<std::optional<MemoryState>> undo_last_grade(db::Connection& connection,
                                                    std::int64_t word_id) {
   using Undone = std::optional<MemoryState>;
-  auto exists = memory_tables_exist(connection);
-  if (!exists) return exists.error();
-  if (!*exists) return Undone();
-
   auto transaction = db::Transaction::begin(connection);
   if (!transaction) return transaction.error();
   auto last = db::prepare_bound(connection,

@@ -10,9 +10,9 @@
 namespace lumaquill::memory {
 
 // The stored memory of words: a row per graded word and a log with a row per grade, holding the
-// memory from before the grade so the grade can be taken back. The tables are created by the
-// first grade; until then every word reads as never graded. The caller holds the DbState lock.
-// Errors are SQLite's messages, or "stored memory of word N is not valid".
+// memory from before the grade so the grade can be taken back (tables: memory/memory_schema.h).
+// The caller holds the DbState lock. Errors are SQLite's messages, or "stored memory of word N is
+// not valid".
 
 // True when a word with this id exists.
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id);
@@ -29,8 +29,5 @@ Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs
 // to what the row held. The memory after that, or nullopt when the word has no grade to undo.
 Result<std::optional<fsrs::MemoryState>> undo_last_grade(db::Connection& connection,
                                                          std::int64_t word_id);
-
-// True once the first grade has created the memory tables.
-Result<bool> memory_tables_exist(db::Connection& connection);
 
 }  // namespace lumaquill::memory

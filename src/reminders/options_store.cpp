@@ -1,13 +1,32 @@
 #include "reminders/options_store.h"
 
+#include <array>
 #include <string>
 
-#include "db/statement.h"
+#include "db/options.h"
+#include "db/transaction.h"
 
 namespace lumaquill::reminders {
 namespace {
 
 const Error not_valid{"stored reminder options are not valid"};
+
+constexpr std::string_view module = "reminders";
+const ReminderOptions defaults;
+const db::Option<std::string_view> mode_option{module, "mode", mode_name(defaults.mode)};
+const db::Option<std::string_view> pick_option{module, "pick", pick_name(defaults.pick)};
+constexpr db::Option<std::optional<std::string_view>> quiet_start_option{module, "quiet_start",
+                                                                         std::nullopt};
+constexpr db::Option<std::optional<std::string_view>> quiet_end_option{module, "quiet_end",
+                                                                       std::nullopt};
+
+// Earlier versions kept the options in a one-row table of their own.
+const std::array<db::OptionColumn, 4> earlier_columns = {
+    db::OptionColumn{"mode", mode_option.key}, db::OptionColumn{"pick", pick_option.key},
+    db::OptionColumn{"quiet_start", quiet_start_option.key},
+    db::OptionColumn{"quiet_end", quiet_end_option.key}};
+const std::array<db::EarlierOptionsTable, 1> earlier_tables = {
+    db::EarlierOptionsTable{"reminder_options", module, earlier_columns}};
 
 // Both times or neither, as the commands write them.
 Result<std::optional<QuietHours>> quiet_hours_from(const std::optional<std::string>& start,
@@ -22,39 +41,16 @@ Result<std::optional<QuietHours>> quiet_hours_from(const std::optional<std::stri
   return std::optional<QuietHours>(hours);
 }
 
-Result<void> create_table(db::Connection& connection) {
-  auto statement = db::Statement::prepare(connection,
-                                          "CREATE TABLE IF NOT EXISTS reminder_options (\n"
-                                          "    id INTEGER PRIMARY KEY,\n"
-                                          "    mode TEXT NOT NULL,\n"
-                                          "    pick TEXT NOT NULL,\n"
-                                          "    quiet_start TEXT,\n"
-                                          "    quiet_end TEXT\n"
-                                          ")");
-  if (!statement) return statement.error();
-  return statement->run();
-}
-
 }  // namespace
 
 Result<ReminderOptions> read_options(db::Connection& connection) {
-  const auto exists = db::table_exists(connection, "reminder_options");
-  if (!exists) return exists.error();
-  if (!*exists) return ReminderOptions{};
-  auto statement = db::Statement::prepare(
-      connection, "SELECT mode, pick, quiet_start, quiet_end FROM reminder_options WHERE id = 1");
-  if (!statement) return statement.error();
-  auto row = statement->step();
-  if (!row) return row.error();
-  if (!*row) return ReminderOptions{};
-
-  auto mode = statement->text(0);
+  auto mode = db::read_option(connection, mode_option);
   if (!mode) return mode.error();
-  auto pick = statement->text(1);
+  auto pick = db::read_option(connection, pick_option);
   if (!pick) return pick.error();
-  auto quiet_start = statement->optional_text(2);
+  auto quiet_start = db::read_option(connection, quiet_start_option);
   if (!quiet_start) return quiet_start.error();
-  auto quiet_end = statement->optional_text(3);
+  auto quiet_end = db::read_option(connection, quiet_end_option);
   if (!quiet_end) return quiet_end.error();
 
   const auto parsed_mode = parse_mode(*mode);
@@ -65,22 +61,21 @@ Result<ReminderOptions> read_options(db::Connection& connection) {
 }
 
 Result<void> write_options(db::Connection& connection, const ReminderOptions& options) {
-  if (auto created = create_table(connection); !created) return created;
-  const std::string mode(mode_name(options.mode));
-  const std::string pick(pick_name(options.pick));
-  if (!options.quiet_hours) {
-    return db::execute(connection,
-                       "INSERT OR REPLACE INTO reminder_options (id, mode, pick, quiet_start, "
-                       "quiet_end) VALUES (1, ?1, ?2, NULL, NULL)",
-                       std::string_view(mode), std::string_view(pick));
+  std::optional<std::string> start, end;
+  if (options.quiet_hours) {
+    start = format_clock_time(options.quiet_hours->start);
+    end = format_clock_time(options.quiet_hours->end);
   }
-  const std::string start = format_clock_time(options.quiet_hours->start);
-  const std::string end = format_clock_time(options.quiet_hours->end);
-  return db::execute(connection,
-                     "INSERT OR REPLACE INTO reminder_options (id, mode, pick, quiet_start, "
-                     "quiet_end) VALUES (1, ?1, ?2, ?3, ?4)",
-                     std::string_view(mode), std::string_view(pick), std::string_view(start),
-                     std::string_view(end));
+  auto transaction = db::Transaction::begin(connection);
+  if (!transaction) return transaction.error();
+  auto written = db::write_option(connection, mode_option, mode_name(options.mode));
+  if (written) written = db::write_option(connection, pick_option, pick_name(options.pick));
+  if (written) written = db::write_option(connection, quiet_start_option, start);
+  if (written) written = db::write_option(connection, quiet_end_option, end);
+  if (!written) return written;
+  return transaction->commit();
 }
+
+db::SchemaPart reminder_options_schema() { return {{}, earlier_tables}; }
 
 }  // namespace lumaquill::reminders

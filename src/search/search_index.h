@@ -13,9 +13,10 @@ namespace lumaquill::search {
 // The triggers use plain SQL only, so any program that writes the file keeps the list right; the
 // folding, which needs Unicode tables, happens here, when the index is next read.
 //
-// The index is made by the first search, not at start: a file whose user never searches keeps
-// exactly the tables it always had, and an older file or a restored backup without the index
-// gets it the first time it is searched.
+// The index is made by the first search, not by the schema step at open (schema/schema.h): it
+// must rebuild itself at use anyway whenever a part is missing (an older file, a restored backup),
+// filling it folds every word, which a user who never searches should not wait for at start, and
+// one place that creates it cannot disagree with another.
 
 // Makes the index answer for the words as they are now: builds it (again) when any of its parts
 // is missing, else folds the words waiting in `word_search_pending`. Both in one transaction, so

@@ -2,15 +2,12 @@
 
 #include <string_view>
 
-#include "db/db_state.h"
-#include "result.h"
-
 namespace lumaquill::stats {
 
 // A WITH clause that names the memory `memory` (word_id, state, stability, due) and the review
-// log `reviews` (reviewed_at, grade, state_before), to begin a query that reads them. Until the
-// first grade creates the memory tables the names stand for empty tables, so the same query
-// answers "nothing graded yet". Fails with SQLite's message. The caller holds the DbState lock.
-Result<std::string_view> memory_sources(db::Connection& connection);
+// log `reviews` (reviewed_at, grade, state_before), to begin a query that reads them.
+inline constexpr std::string_view memory_sources =
+    "WITH memory AS (SELECT word_id, state, stability, due FROM word_memory),\n"
+    "reviews AS (SELECT reviewed_at, grade, state_before FROM word_reviews)\n";
 
 }  // namespace lumaquill::stats

@@ -38,11 +38,10 @@ Result<std::array<std::int64_t, N>> counts_between(db::Statement& statement, std
 
 class StatsReader {
  public:
-  StatsReader(db::Connection& connection, std::string_view sources, std::int64_t now)
-      : connection_(connection), sources_(sources), now_(now) {}
+  StatsReader(db::Connection& connection, std::int64_t now) : connection_(connection), now_(now) {}
 
   Result<db::Statement> prepare(std::string_view query) {
-    return db::Statement::prepare(connection_, std::string(sources_) + std::string(query));
+    return db::Statement::prepare(connection_, std::string(memory_sources) + std::string(query));
   }
 
   // The counts of every word topic; the totals are their sum, words without a topic included.
@@ -116,14 +115,11 @@ class StatsReader {
 
  private:
   db::Connection& connection_;
-  std::string_view sources_;
   std::int64_t now_;
 };
 
 Result<Stats> read_in_transaction(db::Connection& connection, int days, std::int64_t now) {
-  auto sources = memory_sources(connection);
-  if (!sources) return sources.error();
-  StatsReader reader(connection, *sources, now);
+  StatsReader reader(connection, now);
 
   auto by_topic = reader.counts_by_topic();
   if (!by_topic) return by_topic.error();

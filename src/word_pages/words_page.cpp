@@ -33,15 +33,4 @@ Result<WordsPage> read_words_page(db::Connection& connection, const models::GetW
   return WordsPage{*total, std::move(*words)};
 }
 
-Result<void> create_word_list_indexes(db::Connection& connection) {
-  for (const char* sql :
-       {"CREATE INDEX IF NOT EXISTS words_by_topic_and_word ON words (topic, word)",
-        "CREATE INDEX IF NOT EXISTS words_by_topic_and_meaning ON words (topic, meaning)"}) {
-    auto statement = db::Statement::prepare(connection, sql);
-    if (!statement) return statement.error();
-    if (auto created = statement->run(); !created) return created;
-  }
-  return {};
-}
-
 }  // namespace lumaquill::word_pages

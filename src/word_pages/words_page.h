@@ -34,8 +34,4 @@ nlohmann::ordered_json to_json(const WordsPage& page);
 Result<WordsPage> read_words_page(db::Connection& connection, const models::GetWordsParams& params,
                                   PageBounds bounds);
 
-// The indexes that let a part of a long list be read without sorting the whole topic: by topic,
-// then by the sort column (the row id breaks ties). Idempotent; run at every start.
-Result<void> create_word_list_indexes(db::Connection& connection);
-
 }  // namespace lumaquill::word_pages

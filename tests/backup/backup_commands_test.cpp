@@ -29,8 +29,8 @@ class BackupCommands : public ::testing::Test {
     state_.manage(db_);
     testing::manage_database_queue(state_);
     state_.manage(std::make_shared<scheduler::NotificationScheduler>(channel_));
-    state_.manage(
-        std::make_shared<BackupKeeper>(db_, store_.file().parent_path() / "backups", clock_));
+    state_.manage(std::make_shared<BackupKeeper>(db_, schema::init,
+                                                 store_.file().parent_path() / "backups", clock_));
     state_.manage(std::make_shared<RecoveryNoticeState>(
         RecoveryNotice{{"lumaquill-20261212T060434Z.db", "2026-12-12T06:04:34Z", 0}, "/data/x"}));
   }

@@ -10,6 +10,8 @@
 #include "backup/backup_name.h"
 #include "backup/daily_backups.h"
 #include "backup_fixture.h"
+#include "review/review_options.h"
+#include "schema_fixture.h"
 
 namespace lumaquill::backup {
 namespace {
@@ -46,7 +48,7 @@ class BackupKeeperTest : public ::testing::Test {
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::filesystem::path folder_ = store_.file().parent_path() / "backups";
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(some_morning);
-  BackupKeeper keeper_{db_, folder_, clock_};
+  BackupKeeper keeper_{db_, schema::init, folder_, clock_};
 };
 
 TEST_F(BackupKeeperTest, BacksUpNowAndListsNewestFirst) {
@@ -85,7 +87,7 @@ TEST_F(BackupKeeperTest, BacksUpWhenNoneExistsOrTheNewestIsADayOld) {
 
 TEST_F(BackupKeeperTest, TheBackupThreadBacksUpAtOnceWhenNoneExists) {
   add_live_words(7);
-  auto keeper = std::make_shared<BackupKeeper>(db_, folder_, clock_);
+  auto keeper = std::make_shared<BackupKeeper>(db_, schema::init, folder_, clock_);
   ASSERT_TRUE(start_daily_backups(keeper).ok());
   // The thread looks again only after an hour; it outlives the test without touching anything.
   const auto deadline = steady_clock::now() + seconds(10);
@@ -114,7 +116,7 @@ TEST_F(BackupKeeperTest, RotatesAfterEachCopy) {
 
 TEST_F(BackupKeeperTest, CopyStaysSoundWhileCommandsWriteDuringIt) {
   add_live_words(3000);
-  BackupKeeper slow{db_, folder_, clock_, CopyPace{1, microseconds(200)}};
+  BackupKeeper slow{db_, schema::init, folder_, clock_, CopyPace{1, microseconds(200)}};
   std::thread writer([&] {
     for (int i = 0; i < 50; ++i) add_live_words(1, 10'000 + i);
   });
@@ -158,6 +160,36 @@ TEST_F(BackupKeeperTest, RestoreOfACopyFromTheSameSecondRestoresThatCopy) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].created_at, "2026-12-13T06:04:35Z");
   EXPECT_EQ(entries[0].words, 2);
+}
+
+// A backup from before the word-list indexes, the memory tables and the options store.
+TEST_F(BackupKeeperTest, RestoreOfAnEarlierVersionsBackupBringsItUpToDate) {
+  const std::string earlier = "lumaquill-20261212T060434Z.db";
+  std::filesystem::create_directories(folder_);
+  testing::write_earlier_store(folder_ / earlier, "INSERT INTO review_options VALUES (1, 7);");
+
+  const auto restored = keeper_.restore(earlier);
+  ASSERT_TRUE(restored.ok()) << restored.error().message;
+
+  auto guard = db_->lock();
+  EXPECT_EQ(testing::schema_objects(**guard), testing::whole_schema);
+  EXPECT_EQ(*review::read_new_words_per_session(**guard), 7);
+  EXPECT_EQ(word_count(**guard), 1);
+}
+
+TEST_F(BackupKeeperTest, AFailedSchemaStepAfterARestorePutsTheWordsBack) {
+  add_live_words(3);
+  const auto saved = keeper_.back_up_now();
+  ASSERT_TRUE(saved.ok());
+  add_live_words(2, 100);
+  clock_->advance(minutes(1));
+  BackupKeeper failing{db_, [](db::Connection&) -> Result<void> { return Error{"disk full"}; },
+                       folder_, clock_};
+
+  const auto restored = failing.restore(saved->file);
+  ASSERT_FALSE(restored.ok());
+  EXPECT_EQ(restored.error().message, "the restore failed (disk full); your words are unchanged");
+  EXPECT_EQ(live_words(), 5);
 }
 
 TEST_F(BackupKeeperTest, RefusesEverythingButABackupNameAndChangesNothing) {
@@ -206,7 +238,7 @@ TEST_F(BackupKeeperTest, BackupBeforeAChangeNamesTheChangeWhenItFails) {
   // A plain file where the backups folder should be.
   const auto blocked = store_.file().parent_path() / "blocked";
   std::ofstream(blocked) << "x";
-  BackupKeeper nowhere{db_, blocked / "backups", clock_};
+  BackupKeeper nowhere{db_, schema::init, blocked / "backups", clock_};
   const auto failed = nowhere.back_up_before("the import");
   ASSERT_FALSE(failed.ok());
   EXPECT_THAT(failed.error().message,

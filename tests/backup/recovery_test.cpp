@@ -4,6 +4,7 @@
 #include "backup/backup_keeper.h"
 #include "backup/recovery.h"
 #include "backup_fixture.h"
+#include "schema/schema.h"
 
 namespace lumaquill::backup {
 namespace {
@@ -25,7 +26,7 @@ class RecoveryTest : public ::testing::Test {
   }
   // A backup of the database file as it is now, taken `age` ago.
   BackupEntry back_up(seconds age) {
-    BackupKeeper keeper(store_.start_shared(), folder_,
+    BackupKeeper keeper(store_.start_shared(), schema::init, folder_,
                         std::make_shared<FakeClock>(some_morning - age));
     auto entry = keeper.back_up_now();
     EXPECT_TRUE(entry.ok()) << entry.error().message;
@@ -97,7 +98,7 @@ TEST_F(RecoveryTest, FileThatIsNotADatabaseIsLeftToTheSchemaStep) {
 
   ASSERT_TRUE(opened.ok());
   EXPECT_FALSE(opened->recovery);
-  const auto initialised = db::init(opened->connection);
+  const auto initialised = schema::init(opened->connection);
   ASSERT_FALSE(initialised.ok());
   EXPECT_EQ(initialised.error().message, "file is not a database");
   EXPECT_EQ(file_bytes(store_.file()), notes);

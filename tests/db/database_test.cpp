@@ -9,6 +9,7 @@
 #include "db/db_state.h"
 #include "db/settings.h"
 #include "db/words.h"
+#include "schema/schema.h"
 #include "temp_dir.h"
 #include "test_database.h"
 
@@ -25,7 +26,13 @@ TEST(DatabaseInit, NewFileGetsTheTablesAndTheDefaultSettingsRow) {
   auto connection = store.start();
   EXPECT_EQ(
       query_rows(connection, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-      (Rows{{"settings"}, {"sqlite_sequence"}, {"topics"}, {"words"}}));
+      (Rows{{"options"},
+            {"settings"},
+            {"sqlite_sequence"},
+            {"topics"},
+            {"word_memory"},
+            {"word_reviews"},
+            {"words"}}));
   EXPECT_EQ(query_rows(connection, "SELECT id, interval_minutes, is_active FROM settings"),
             (Rows{{"1", "60", "0"}}));
 }
@@ -83,7 +90,7 @@ TEST(DatabaseInit, FileThatIsNotADatabaseFailsAndIsLeftAsItWas) {
 
   auto connection = open(file);
   ASSERT_TRUE(connection.ok()) << connection.error().message;
-  auto initialised = init(*connection);
+  auto initialised = schema::init(*connection);
   ASSERT_FALSE(initialised.ok());
   EXPECT_EQ(initialised.error().message, "file is not a database");
 

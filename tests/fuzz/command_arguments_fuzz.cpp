@@ -22,6 +22,7 @@
 #include "poisonable_mutex.h"
 #include "reminders/options_changed.h"
 #include "scheduler/notification_scheduler.h"
+#include "schema/schema.h"
 #include "user/user_state.h"
 #include "version/update_state.h"
 
@@ -31,7 +32,7 @@ using namespace lumaquill;
 
 std::shared_ptr<db::DbState> poisoned_database() {
   auto connection = db::open(":memory:");
-  if (!connection || !db::init(*connection)) std::abort();
+  if (!connection || !schema::init(*connection)) std::abort();
   auto database = std::make_shared<db::DbState>(std::move(connection).value());
   try {
     auto held = database->lock();

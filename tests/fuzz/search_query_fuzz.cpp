@@ -10,6 +10,7 @@
 
 #include "db/db_state.h"
 #include "db/words.h"
+#include "schema/schema.h"
 #include "search/search_words.h"
 #include "text/folding.h"
 
@@ -30,7 +31,7 @@ bool is_plain_token(const std::string& token) {
 
 db::Connection small_store() {
   auto connection = db::open(":memory:");
-  if (!connection || !db::init(*connection)) std::abort();
+  if (!connection || !schema::init(*connection)) std::abort();
   for (const auto& [word, meaning] :
        {std::pair{"Café", "a small restaurant"}, std::pair{"日本語", "the Japanese language"},
         std::pair{"שָׁלוֹם", "peace; \"hello\" (NEAR) AND *"}}) {

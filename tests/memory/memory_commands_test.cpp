@@ -29,12 +29,10 @@ nlohmann::ordered_json never_graded(std::int64_t id) {
       R"("lapses":0,"last_review":null})");
 }
 
-TEST_F(MemoryCommands, AWordNeverGradedIsNewAndAFreshStoreHasNoMemoryTables) {
+TEST_F(MemoryCommands, AWordNeverGradedIsNew) {
   const auto id = add_word("laufen");
   const auto memory = ok("get_word_memory", {{"id", id}});
   EXPECT_EQ(memory.dump(), never_graded(id).dump());
-  EXPECT_TRUE(
-      sql("SELECT name FROM sqlite_master WHERE name IN ('word_memory', 'word_reviews')").empty());
 }
 
 TEST_F(MemoryCommands, AGradeAnswersTheMemoryRecordInItsMemberOrder) {

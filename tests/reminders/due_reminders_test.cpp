@@ -150,10 +150,8 @@ TEST_F(DueReminders, OnlyDueRemindersAskAndAGradeForADeletedWordIsDropped) {
   app_->choice_notifications_so_far().at(0).on_choice("knew");
   {
     auto connection = db_->lock();
-    EXPECT_TRUE(query_rows(**connection,
-                           "SELECT name FROM sqlite_master WHERE name = "
-                           "'word_memory'")
-                    .empty());
+    EXPECT_TRUE(query_rows(**connection, "SELECT word_id FROM word_memory").empty());
+    EXPECT_TRUE(query_rows(**connection, "SELECT word_id FROM word_reviews").empty());
   }
 }
 

@@ -104,7 +104,9 @@ TEST_F(ReminderCommands, ARowNoCommandWroteIsReported) {
             "null");
   {
     auto connection = db_->lock();
-    execute_sql(**connection, "UPDATE reminder_options SET quiet_start = '25:00'");
+    execute_sql(**connection,
+                "UPDATE options SET value = '25:00' WHERE module = 'reminders' AND key = "
+                "'quiet_start'");
   }
   auto answer = call("get_reminder_options", "{}");
   ASSERT_FALSE(answer);

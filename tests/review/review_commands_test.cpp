@@ -115,7 +115,6 @@ TEST_F(ReviewCommands, ReviewingLeavesTheReminderCountsAlone) {
 
 TEST_F(ReviewCommands, TheNewWordLimitIsTwentyUntilSavedAndKeptAfterwards) {
   EXPECT_EQ(ok("get_review_options", "{}"), R"({"new_words_per_session":20})");
-  EXPECT_TRUE(rows("SELECT name FROM sqlite_master WHERE name = 'review_options'").empty());
 
   EXPECT_EQ(ok("update_review_options", R"({"newWordsPerSession":0})"), "null");
   EXPECT_EQ(ok("get_review_options", "{}"), R"({"new_words_per_session":0})");

@@ -21,6 +21,7 @@
 #include "db/words.h"
 #include "fake_app_handle.h"
 #include "scheduler/notification_scheduler.h"
+#include "schema/schema.h"
 #include "temp_dir.h"
 #include "thread_activity.h"
 
@@ -48,7 +49,7 @@ class ReminderThread : public ::testing::Test {
   void SetUp() override {
     auto connection = db::open(directory_.path() / "lumaquill.db");
     ASSERT_TRUE(connection) << connection.error().message;
-    ASSERT_TRUE(db::init(*connection));
+    ASSERT_TRUE(schema::init(*connection));
     db_ = std::make_shared<db::DbState>(std::move(*connection));
   }
 

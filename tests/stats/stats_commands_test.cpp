@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{R"({"days":"7"})", "found string"}, Refusal{R"({"days":1.5})", "1.5"},
                       Refusal{R"({"days":null})", "null"}));
 
-// Before the first grade there are no memory tables, and reading the statistics creates none.
+// Before the first grade the memory tables are empty, and reading the statistics adds no table.
 TEST_F(GetStats, AFreshListReadsAsNothingGradedAndStaysAsItWas) {
   {
     auto guard = db_->lock();

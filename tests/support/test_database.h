@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "db/db_state.h"
+#include "schema/schema.h"
 #include "temp_dir.h"
 
 namespace lumaquill::testing {
@@ -25,7 +26,7 @@ class TestDatabase {
   db::Connection start() const {
     auto connection = db::open(file_);
     if (!connection) ADD_FAILURE() << "open: " << connection.error().message;
-    auto initialised = db::init(*connection);
+    auto initialised = schema::init(*connection);
     if (!initialised) ADD_FAILURE() << "init: " << initialised.error().message;
     return std::move(*connection);
   }
