@@ -4,6 +4,10 @@
 # sanitizers and each fuzz target briefly (build-asan/), under ThreadSanitizer (build-tsan/), and the
 # start-up benchmark for one start. Installs whatever is missing first.
 #
+# The two sanitizer trees build in the background, one after the other, from the end of the test
+# build on, at the lowest CPU priority: they take the processor time the tests in the foreground
+# leave idle (the end-to-end tests mostly wait) and barely slow those down.
+#
 # Ends with a table of each stage's counts and time, then the total, "N passed, N failed", as the
 # last line. Exits non-zero when anything failed.
 set -uo pipefail
@@ -64,7 +68,7 @@ mkdir -p "$logs"
 summary_and_exit() {
   echo "test: stage         passed  failed  time (s)"
   printf 'test: %s\n' "${summary[@]}"
-  printf 'test: %-12s %7s %7s %7d\n' all - - "$SECONDS"
+  printf 'test: %-12s %7s %7s %7d  %s\n' all - - "$SECONDS" "start to end (background builds overlap)"
   echo "$passed passed, $failed failed"
   exit "$status"
 }
@@ -97,6 +101,71 @@ if [[ $(id -u) == 0 ]]; then
 fi
 export NO_COLOR=1 FORCE_COLOR=0
 
+# Builds the sanitizer tree of `stage` (build-STAGE/, scripts/sanitizer-build.sh with the given
+# flags) in the background, once the background build of the stage `after` (or nothing) ended; its
+# process id is then in `background_build`. The build runs in a process group of its own, which
+# the script ends when it stops early, and writes its exit code and time to STAGE-build.status.
+start_background_build() {
+  local stage=$1 after=$2
+  shift 2
+  rm -f "$logs/$stage-build.status"
+  (
+    while [[ -n $after && ! -s $logs/$after-build.status ]]; do
+      sleep 1
+    done
+    started=$SECONDS
+    setsid nice -n 19 bash "$root/scripts/sanitizer-build.sh" "$@" >"$logs/$stage-build.log" 2>&1 &
+    echo $! >"$logs/$stage-build.pid"
+    wait $!
+    code=$?
+    rm -f "$logs/$stage-build.pid"
+    echo "$code $((SECONDS - started))" >"$logs/$stage-build.status"
+  ) &
+  background_build=$!
+}
+
+# Ends what still runs in the background when the script stops early: first the jobs not yet
+# waited for, so that none starts its build, then the builds' process groups.
+stop_background_builds() {
+  local group
+  kill $(jobs -p) 2>/dev/null
+  for group in "$logs"/*-build.pid; do
+    [[ -f $group ]] && kill -- -"$(cat "$group")" 2>/dev/null
+  done
+}
+trap stop_background_builds EXIT
+trap 'exit 130' INT TERM
+
+# Waits for the background build of `stage` (process `job`) and notes its time and how long the
+# foreground waited for it; true when it built. While the foreground waits, the build gets back the
+# normal priority, so that other work on a busy machine does not starve it (only root may raise a
+# priority; otherwise it finishes at the lowest).
+await_background_build() {
+  local stage=$1 job=$2 waited=$SECONDS code seconds group
+  while kill -0 "$job" 2>/dev/null; do
+    group=$(cat "$logs/$stage-build.pid" 2>/dev/null)
+    if [[ -n $group ]] && renice -n 0 -g "$group" >/dev/null 2>&1; then
+      break
+    fi
+    sleep 1
+  done
+  wait "$job"
+  read -r code seconds <"$logs/$stage-build.status" || code=1 seconds=0
+  note_time "$stage build" "$seconds" "in the background; waited for it $((SECONDS - waited)) s"
+  if ((code != 0)); then
+    tail -n 50 "$logs/$stage-build.log" >&2
+    tally "$stage" 0 1 1 0
+    return 1
+  fi
+}
+
+# The sanitizer trees: build-asan/ (AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz
+# targets), then build-tsan/ (ThreadSanitizer), both headless and built with clang.
+start_background_build asan ""
+asan_build=$background_build
+start_background_build tsan asan --thread
+tsan_build=$background_build
+
 # Runs the CTest tests of the build folder `dir`, each given `timeout` seconds, into the stage's log
 # and tallies them.
 ctest_stage() {
@@ -121,21 +190,6 @@ runner_stage() {
     "$code" $((SECONDS - begun))
 }
 
-# A sanitizer stage: its clang build (build-STAGE/, scripts/sanitizer-build.sh with the given
-# flags), then the core tests in it; a failed build counts as one failure. True when it built.
-sanitizer_stage() {
-  local stage=$1 timeout=$2 begun=$SECONDS
-  shift 2
-  if bash "$root/scripts/sanitizer-build.sh" "$@" >"$logs/$stage-build.log" 2>&1; then
-    note_time "$stage build" $((SECONDS - begun))
-    ctest_stage "$stage" "$root/build-$stage" "$timeout"
-  else
-    tail -n 50 "$logs/$stage-build.log" >&2
-    tally "$stage" 0 1 1 $((SECONDS - begun))
-    return 1
-  fi
-}
-
 # A stage that is one check: it passes when `command` exits 0. The output goes to the stage's log,
 # and its end to the terminal when the check fails.
 check_stage() {
@@ -157,10 +211,12 @@ runner_stage ui "$root/ui" '^ *Tests .*[ |]([0-9]+) passed' '^ *Tests .*[ |]([0-
 LUMAQUILL_BUILD_DIR="$build" runner_stage e2e "$root/tests/e2e" '^[^ ]+ pass ([0-9]+)$' '^[^ ]+ fail ([0-9]+)$' \
   npm test --silent
 
-# The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, in their own clang
-# build (build-asan/, headless), which also holds the fuzz targets. Any finding fails its test.
+# The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Any finding fails
+# its test.
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-if sanitizer_stage asan 300; then
+if await_background_build asan "$asan_build"; then
+  ctest_stage asan "$root/build-asan" 300
+
   # Each fuzz target for a few seconds from its committed seeds; a crash fails the target.
   begun=$SECONDS
   fuzz_passed=0
@@ -178,11 +234,13 @@ if sanitizer_stage asan 300; then
   tally fuzz "$fuzz_passed" "$fuzz_failed" 0 $((SECONDS - begun))
 fi
 
-# The core tests again under ThreadSanitizer, in a clang build of their own (build-tsan/, headless):
-# a data race or a lock-order inversion ends its test with a report. Suppressions are only for
-# libraries built without ThreadSanitizer (tests/tsan.supp says which and why).
+# The core tests again under ThreadSanitizer: a data race or a lock-order inversion ends its test
+# with a report. Suppressions are only for libraries built without ThreadSanitizer
+# (tests/tsan.supp says which and why).
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp"
-sanitizer_stage tsan 600 --thread
+if await_background_build tsan "$tsan_build"; then
+  ctest_stage tsan "$root/build-tsan" 600
+fi
 
 # The start-up benchmark, exactly as its header runs it, for one measured start of each kind and
 # no extra starts: it keeps working from a fresh clone. Its figures are not judged here.
