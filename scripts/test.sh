@@ -68,7 +68,7 @@ mkdir -p "$logs"
 summary_and_exit() {
   echo "test: stage         passed  failed  time (s)"
   printf 'test: %s\n' "${summary[@]}"
-  printf 'test: %-12s %7s %7s %7d  %s\n' all - - "$SECONDS" "start to end (background builds overlap)"
+  printf 'test: %-12s %7s %7s %7d  %s\n' all - - "$SECONDS" "start to end; background builds overlap"
   echo "$passed passed, $failed failed"
   exit "$status"
 }
@@ -182,12 +182,11 @@ ctest_stage() {
 # and failed counts it prints, the first group of the extended regular expressions `passed_re`
 # and `failed_re`.
 runner_stage() {
-  local stage=$1 dir=$2 passed_re=$3 failed_re=$4 begun=$SECONDS code
+  local stage=$1 dir=$2 passed_re=$3 failed_re=$4 begun=$SECONDS log="$logs/$1.log" code
   shift 4
-  (cd "$dir" && "$@" </dev/null) 2>&1 | tee "$logs/$stage.log"
+  (cd "$dir" && "$@" </dev/null) 2>&1 | tee "$log"
   code=${PIPESTATUS[0]}
-  tally "$stage" "$(count "$logs/$stage.log" "$passed_re")" "$(count "$logs/$stage.log" "$failed_re")" \
-    "$code" $((SECONDS - begun))
+  tally "$stage" "$(count "$log" "$passed_re")" "$(count "$log" "$failed_re")" "$code" $((SECONDS - begun))
 }
 
 # A stage that is one check: it passes when `command` exits 0. The output goes to the stage's log,
@@ -205,11 +204,11 @@ check_stage() {
 
 ctest_stage ctest "$build" 300
 
-runner_stage ui "$root/ui" '^ *Tests .*[ |]([0-9]+) passed' '^ *Tests .*[ |]([0-9]+) failed' \
-  npm test --silent
+runner_stage ui "$root/ui" \
+  '^ *Tests .*[ |]([0-9]+) passed' '^ *Tests .*[ |]([0-9]+) failed' npm test --silent
 
-LUMAQUILL_BUILD_DIR="$build" runner_stage e2e "$root/tests/e2e" '^[^ ]+ pass ([0-9]+)$' '^[^ ]+ fail ([0-9]+)$' \
-  npm test --silent
+LUMAQUILL_BUILD_DIR="$build" runner_stage e2e "$root/tests/e2e" \
+  '^[^ ]+ pass ([0-9]+)$' '^[^ ]+ fail ([0-9]+)$' npm test --silent
 
 # The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Any finding fails
 # its test.
