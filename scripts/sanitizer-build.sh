@@ -8,8 +8,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-api_port=${LUMAQUILL_TEST_API_PORT:-47811}
-website_port=${LUMAQUILL_TEST_WEBSITE_PORT:-47812}
+source "$root/scripts/test-config.sh"
 
 if [[ ${1:-} == --thread ]]; then
   shift
@@ -27,10 +26,7 @@ if ! grep -qs "$marker" "$build/CMakeCache.txt"; then
     -DCMAKE_CXX_COMPILER=clang++-14 \
     -DLUMAQUILL_BUILD_APP=OFF \
     "${flavour[@]}" \
-    -DBUILD_TESTING=ON \
-    -DLUMAQUILL_API_BASE_URL="http://127.0.0.1:$api_port/api/v1" \
-    -DLUMAQUILL_WEBSITE_URL="http://127.0.0.1:$website_port" \
-    -DLUMAQUILL_REMINDER_MINUTE_MS=1000 >/dev/null
+    "${test_build_options[@]}" >/dev/null
 fi
 targets=()
 for target in "$@"; do

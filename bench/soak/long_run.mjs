@@ -6,20 +6,15 @@
 //
 // The test build counts a reminder-interval minute as LUMAQUILL_REMINDER_MINUTE_MS (one second
 // there), so the interval set here is a real minute in that build's units.
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-import { buildDir } from '../../tests/e2e/support/build.mjs';
+import { buildConfig } from '../../tests/e2e/support/build.mjs';
 import { createWorld } from '../../tests/e2e/support/world.mjs';
 import { report, treeFigures } from './figures.mjs';
 
 const minutes = Number(process.argv[2] ?? 30);
 const minuteMs = 60_000;
-const buildMinuteMs = Number(
-  readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8').match(/^LUMAQUILL_REMINDER_MINUTE_MS:\w+=(\d+)$/m)[1],
-);
-const intervalInBuildMinutes = Math.round(minuteMs / buildMinuteMs);
+const intervalInBuildMinutes = Math.round(minuteMs / buildConfig.reminderMinuteMs);
 
 const world = await createWorld({ keyring: false, accountServer: false });
 try {

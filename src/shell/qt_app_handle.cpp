@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "build_config.h"
-#include "shell/app_origin.h"
-#include "shell/download_saver.h"
-#include "shell/system_tray.h"
-#include "shell/url_opener.h"
-#include "shell/web_profile.h"
-#include "shell/web_window.h"
+#include "shell/page/app_origin.h"
+#include "shell/page/web_profile.h"
+#include "shell/platform/url_opener.h"
+#include "shell/tray/system_tray.h"
+#include "shell/window/download_saver.h"
+#include "shell/window/web_window.h"
 
 namespace lumaquill::shell {
 

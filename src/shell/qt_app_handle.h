@@ -9,8 +9,8 @@
 
 #include "app_handle.h"
 #include "dispatcher.h"
-#include "shell/desktop_notifications.h"
-#include "shell/shell_commands.h"
+#include "shell/notifications/desktop_notifications.h"
+#include "shell/window/shell_commands.h"
 
 class QWebEngineProfile;
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <thread>
 
+#include "command_fixture.h"
 #include "dict_servers.h"
 #include "dispatch_call.h"
-#include "fake_app_handle.h"
-#include "test_database.h"
 
 namespace lumaquill::dictionary {
 namespace {
@@ -18,25 +17,11 @@ namespace {
 using testing::FakeDictServer;
 using testing::RealDictd;
 
-class DictionaryCommands : public ::testing::Test {
+class DictionaryCommands : public testing::CommandFixture {
  protected:
   void SetUp() override {
-    state_.manage(db_);
+    CommandFixture::SetUp();
     state_.manage(limits_);
-    testing::manage_database_queue(state_);
-  }
-
-  Result<std::string> call(const std::string& name, const std::string& args) {
-    return testing::dispatch_call(name, args, state_, *app_);
-  }
-
-  std::string ok(const std::string& name, const std::string& args = "{}") {
-    auto answer = call(name, args);
-    if (!answer) {
-      ADD_FAILURE() << name << " " << args << ": " << answer.error().message;
-      return {};
-    }
-    return *answer;
   }
 
   void use_server(const ServerAddress& server, const std::string& database = "*") {
@@ -45,12 +30,8 @@ class DictionaryCommands : public ::testing::Test {
               "null");
   }
 
-  testing::TestDatabase store_;
-  std::shared_ptr<db::DbState> db_ = store_.start_shared();
-  std::shared_ptr<testing::FakeAppHandle> app_ = std::make_shared<testing::FakeAppHandle>();
   std::shared_ptr<Limits> limits_ = std::make_shared<Limits>(
       Limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
-  ManagedState state_;
 };
 
 TEST_F(DictionaryCommands, OptionsStartAtTheDefaultsAndSurviveARestart) {

@@ -10,53 +10,29 @@
 
 #include <nlohmann/json.hpp>
 
-#include "clock/clock.h"
+#include "command_fixture.h"
 #include "db/words.h"
-#include "dispatch_call.h"
-#include "fake_app_handle.h"
 #include "reminders/options_changed.h"
 #include "reminders/options_store.h"
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
-#include "test_database.h"
 
 namespace lumaquill::reminders {
 namespace {
 
 using testing::execute_sql;
-using testing::query_rows;
 
 constexpr const char* defaults = R"({"mode":"show","pick":"uniform","quiet_hours":null})";
 
 // The shared state as start-up registers it.
-class ReminderCommands : public ::testing::Test {
+class ReminderCommands : public testing::CommandFixture {
  protected:
   void SetUp() override {
-    state_.manage(db_);
-    state_.manage(clock::system_clock());
-    testing::manage_database_queue(state_);
+    CommandFixture::SetUp();
     auto scheduler = std::make_shared<scheduler::NotificationScheduler>(channel_);
     state_.manage(scheduler);
     state_.manage(std::make_shared<OptionsChanged>([scheduler] { scheduler->wake(); }));
     state_.manage(std::make_shared<ReminderDisplay>(app_));
-  }
-
-  Result<std::string> call(const std::string& name, const std::string& args) {
-    return testing::dispatch_call(name, args, state_, *app_);
-  }
-
-  std::string ok(const std::string& name, const std::string& args = "{}") {
-    auto answer = call(name, args);
-    if (!answer) {
-      ADD_FAILURE() << name << " " << args << ": " << answer.error().message;
-      return {};
-    }
-    return *answer;
-  }
-
-  std::vector<std::vector<std::string>> sql(const std::string& query) {
-    auto connection = db_->lock();
-    return query_rows(**connection, query);
   }
 
   void add_word(const std::string& word, const std::string& meaning, const std::string& topic) {
@@ -65,11 +41,7 @@ class ReminderCommands : public ::testing::Test {
     execute_sql(**connection, "UPDATE topics SET is_active = 1 WHERE topic = '" + topic + "'");
   }
 
-  testing::TestDatabase store_;
-  std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<scheduler::WakeChannel> channel_ = std::make_shared<scheduler::WakeChannel>();
-  std::shared_ptr<testing::FakeAppHandle> app_ = std::make_shared<testing::FakeAppHandle>();
-  ManagedState state_;
 };
 
 TEST_F(ReminderCommands, SavedOptionsWakeTheSchedulerAndSurviveARestart) {
@@ -94,7 +66,7 @@ TEST_F(ReminderCommands, SavedOptionsWakeTheSchedulerAndSurviveARestart) {
   EXPECT_EQ(channel_->pending(), 2u);
   EXPECT_EQ(ok("get_reminder_options"), defaults);
   // The reminder tables are not touched.
-  EXPECT_EQ(sql("SELECT * FROM settings"),
+  EXPECT_EQ(rows("SELECT * FROM settings"),
             (std::vector<std::vector<std::string>>{{"1", "60", "0"}}));
 }
 
@@ -192,7 +164,7 @@ TEST_F(ReminderCommands, ShowWordNowWithNothingEligibleShowsNothing) {
   }
   EXPECT_EQ(ok("show_word_now"), "null");
   EXPECT_TRUE(app_->notifications_so_far().empty());
-  EXPECT_EQ(sql("SELECT times_shown FROM words"), (std::vector<std::vector<std::string>>{{"0"}}));
+  EXPECT_EQ(rows("SELECT times_shown FROM words"), (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
 // Reminders are off (a new database) and the options put "now" in quiet hours: the user asked,
@@ -223,7 +195,7 @@ TEST_F(ReminderCommands, ShowWordNowShowsByTheOptionsAtOnce) {
   EXPECT_EQ(asked[0].follow_up_title, "perro");
   EXPECT_EQ(asked[0].follow_up_body, "a <small> dog\n[animals]");
 
-  EXPECT_EQ(sql("SELECT times_shown, last_shown IS NOT NULL FROM words"),
+  EXPECT_EQ(rows("SELECT times_shown, last_shown IS NOT NULL FROM words"),
             (std::vector<std::vector<std::string>>{{"2", "1"}}));
   EXPECT_EQ(channel_->pending(), pending + 1) << "only the second save woke the scheduler";
 }

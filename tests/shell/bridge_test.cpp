@@ -8,10 +8,10 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/app_origin.h"
-#include "shell/hidden_page_release.h"
+#include "shell/page/app_origin.h"
 #include "shell/qt_app_handle.h"
-#include "shell/web_window.h"
+#include "shell/window/hidden_page_release.h"
+#include "shell/window/web_window.h"
 
 namespace lumaquill::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/desktop_notifications.h"
+#include "shell/notifications/desktop_notifications.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/instance_message.h"
+#include "shell/instance/instance_message.h"
 
 namespace lumaquill::shell::instance_message {
 namespace {

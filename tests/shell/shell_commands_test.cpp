@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_origin.h"
-#include "shell/shell_commands.h"
-#include "shell/url_opener.h"
+#include "shell/page/app_origin.h"
+#include "shell/platform/url_opener.h"
+#include "shell/window/shell_commands.h"
 
 namespace lumaquill::shell {
 namespace {

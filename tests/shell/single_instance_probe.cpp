@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/single_instance.h"
+#include "shell/instance/single_instance.h"
 
 using lumaquill::shell::SingleInstance;
 

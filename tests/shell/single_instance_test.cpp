@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "shell/instance/single_instance.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

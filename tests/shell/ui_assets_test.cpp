@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/ui_scheme_handler.h"
+#include "shell/page/ui_scheme_handler.h"
 
 namespace lumaquill::shell {
 namespace {

@@ -23,10 +23,10 @@ class CommandFixture : public ::testing::Test {
   }
 
   Result<std::string> call(const std::string& name, const std::string& args) {
-    return dispatch_call(name, args, state_, app_);
+    return dispatch_call(name, args, state_, *app_);
   }
 
-  std::string ok(const std::string& name, const std::string& args) {
+  std::string ok(const std::string& name, const std::string& args = "{}") {
     auto answer = call(name, args);
     if (!answer) ADD_FAILURE() << name << " " << args << ": " << answer.error().message;
     return answer ? *answer : std::string();
@@ -40,7 +40,8 @@ class CommandFixture : public ::testing::Test {
   TestDatabase store_;
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   ManagedState state_;
-  FakeAppHandle app_;
+  // Shared, for parts that keep the handle (the reminder display).
+  std::shared_ptr<FakeAppHandle> app_ = std::make_shared<FakeAppHandle>();
 };
 
 }  // namespace lumaquill::testing

@@ -32,4 +32,8 @@ export const buildConfig = {
   get appId() {
     return cacheValue('LUMAQUILL_APP_ID');
   },
+  // How long a reminder-interval minute lasts in this build (the test build shortens it).
+  get reminderMinuteMs() {
+    return Number(cacheValue('LUMAQUILL_REMINDER_MINUTE_MS'));
+  },
 };

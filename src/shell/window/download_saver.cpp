@@ -1,4 +1,4 @@
-#include "shell/download_saver.h"
+#include "shell/window/download_saver.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
-#include "shell/web_window.h"
+#include "shell/window/web_window.h"
 
 namespace lumaquill::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/web_bridge.h"
+#include "shell/page/web_bridge.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -7,7 +7,7 @@
 #include <exception>
 #include <memory>
 
-#include "shell/app_origin.h"
+#include "shell/page/app_origin.h"
 
 namespace lumaquill::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/app_origin.h"
+#include "shell/page/app_origin.h"
 
 #include <QWebEngineUrlScheme>
 

@@ -1,6 +1,6 @@
-#include "shell/app_page.h"
+#include "shell/page/app_page.h"
 
-#include "shell/app_origin.h"
+#include "shell/page/app_origin.h"
 
 namespace lumaquill::shell {
 

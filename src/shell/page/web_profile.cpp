@@ -1,4 +1,4 @@
-#include "shell/web_profile.h"
+#include "shell/page/web_profile.h"
 
 #include <QFile>
 #include <QWebEngineProfile>
@@ -6,8 +6,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
-#include "shell/app_origin.h"
-#include "shell/ui_scheme_handler.h"
+#include "shell/page/app_origin.h"
+#include "shell/page/ui_scheme_handler.h"
 
 namespace lumaquill::shell {
 

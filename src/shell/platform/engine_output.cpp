@@ -1,4 +1,4 @@
-#include "shell/engine_output.h"
+#include "shell/platform/engine_output.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>

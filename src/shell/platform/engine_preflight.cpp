@@ -1,4 +1,4 @@
-#include "shell/engine_preflight.h"
+#include "shell/platform/engine_preflight.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "shell/instance_message.h"
+#include "shell/instance/instance_message.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

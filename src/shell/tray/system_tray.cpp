@@ -1,4 +1,4 @@
-#include "shell/system_tray.h"
+#include "shell/tray/system_tray.h"
 
 #include <QCursor>
 #include <QMenu>

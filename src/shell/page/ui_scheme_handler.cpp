@@ -1,10 +1,10 @@
-#include "shell/ui_scheme_handler.h"
+#include "shell/page/ui_scheme_handler.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QWebEngineUrlRequestJob>
 
-#include "shell/app_origin.h"
+#include "shell/page/app_origin.h"
 
 namespace lumaquill::shell {
 

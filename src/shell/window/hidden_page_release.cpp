@@ -1,10 +1,10 @@
-#include "shell/hidden_page_release.h"
+#include "shell/window/hidden_page_release.h"
 
 #include <QByteArray>
 #include <QEvent>
 #include <cstdlib>
 
-#include "shell/web_window.h"
+#include "shell/window/web_window.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,4 +1,4 @@
-#include "shell/ui_asset.h"
+#include "shell/page/ui_asset.h"
 
 #include <QFileInfo>
 #include <array>

@@ -1,6 +1,6 @@
-#include "shell/desktop_notifications.h"
+#include "shell/notifications/desktop_notifications.h"
 
-#include "shell/notification_server_notice.h"
+#include "shell/notifications/notification_server_notice.h"
 
 #include <algorithm>
 #include <utility>

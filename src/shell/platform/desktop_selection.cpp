@@ -1,4 +1,4 @@
-#include "shell/desktop_selection.h"
+#include "shell/platform/desktop_selection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

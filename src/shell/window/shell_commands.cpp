@@ -1,4 +1,4 @@
-#include "shell/shell_commands.h"
+#include "shell/window/shell_commands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,8 +6,8 @@
 #include <array>
 #include <optional>
 
-#include "shell/app_origin.h"
-#include "shell/url_opener.h"
+#include "shell/page/app_origin.h"
+#include "shell/platform/url_opener.h"
 
 namespace lumaquill::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/quit_on_signals.h"
+#include "shell/platform/quit_on_signals.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include <QWebEngineUrlSchemeHandler>
 
-#include "shell/ui_asset.h"
+#include "shell/page/ui_asset.h"
 
 namespace lumaquill::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/notification_server_notice.h"
+#include "shell/notifications/notification_server_notice.h"
 
 #include <atomic>
 #include <cstdio>

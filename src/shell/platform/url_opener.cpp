@@ -1,4 +1,4 @@
-#include "shell/url_opener.h"
+#include "shell/platform/url_opener.h"
 
 #include <QDesktopServices>
 #include <array>

@@ -3,8 +3,8 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "shell/shell_commands.h"
-#include "shell/web_bridge.h"
+#include "shell/page/web_bridge.h"
+#include "shell/window/shell_commands.h"
 
 class QWebEnginePage;
 class QWebEngineProfile;

@@ -1,4 +1,4 @@
-#include "shell/web_window.h"
+#include "shell/window/web_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,9 +10,9 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
-#include "shell/app_origin.h"
-#include "shell/app_page.h"
-#include "shell/hidden_page_release.h"
+#include "shell/page/app_origin.h"
+#include "shell/page/app_page.h"
+#include "shell/window/hidden_page_release.h"
 
 namespace lumaquill::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/single_instance.h"
+#include "shell/instance/single_instance.h"
 
 #include <unistd.h>
 
@@ -17,7 +17,7 @@
 
 #include "build_config.h"
 
-#include "shell/instance_message.h"
+#include "shell/instance/instance_message.h"
 
 namespace lumaquill::shell {
 
