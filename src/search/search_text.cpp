@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -12,6 +13,9 @@
 namespace lumaquill::search {
 
 namespace {
+
+// One more whenever the rules of this file change what they give for the same text and tables.
+constexpr int folding_rules_version = 1;
 
 enum class Kind { separator, letter, alone };
 
@@ -107,6 +111,15 @@ std::string utf8(const std::u32string& code_points) {
 }
 
 }  // namespace
+
+std::string folding_version() {
+  UVersionInfo icu_unicode;
+  u_getUnicodeVersion(icu_unicode);
+  char icu_unicode_text[U_MAX_VERSION_STRING_LENGTH];
+  u_versionToString(icu_unicode, icu_unicode_text);
+  return "rules " + std::to_string(folding_rules_version) + ", ICU Unicode " + icu_unicode_text +
+         ", Qt Unicode " + std::to_string(static_cast<int>(QChar::currentUnicodeVersion()));
+}
 
 std::vector<std::string> tokens(std::string_view text) {
   std::vector<std::string> found;
