@@ -30,6 +30,16 @@ std::string_view sort_direction(const std::string& direction) {
   return is_descending ? "DESC" : "ASC";
 }
 
+constexpr std::string_view words_of_topic_where =
+    "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n";
+
+// ?2 as a LIKE pattern, or as text whose `\`, `%` and `_` are escaped to stand for themselves.
+std::string_view search_condition(SearchText search) {
+  if (search == SearchText::pattern) return "AND word LIKE '%' || ?2 || '%'";
+  return R"(AND word LIKE '%' || replace(replace(replace(?2, '\', '\\'), '%', '\%'), '_', '\_'))"
+         R"( || '%' ESCAPE '\')";
+}
+
 }  // namespace
 
 Result<std::vector<models::Topic>> get_topics(Connection& connection) {
@@ -79,19 +89,20 @@ Result<bool> toggle_topic(Connection& connection, const std::string& topic) {
   return statement->changes() > 0;
 }
 
-const char* const count_words_of_topic_sql =
-    "SELECT count(*)\n"
-    "FROM words\n"
-    "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
-    "AND word LIKE '%' || ?2 || '%'";
+std::string count_words_of_topic_sql(SearchText search) {
+  std::string sql = "SELECT count(*)\nFROM words\n";
+  sql += words_of_topic_where;
+  sql += search_condition(search);
+  return sql;
+}
 
-std::string words_of_topic_sql(const models::GetWordsParams& params) {
+std::string words_of_topic_sql(const models::GetWordsParams& params, SearchText search) {
   std::string sql =
       "SELECT id, word, meaning, topic, times_shown, last_shown, created_at\n"
-      "FROM words\n"
-      "WHERE topic = (SELECT topic FROM topics WHERE id = ?1)\n"
-      "AND word LIKE '%' || ?2 || '%'\n"
-      "ORDER BY ";
+      "FROM words\n";
+  sql += words_of_topic_where;
+  sql += search_condition(search);
+  sql += "\nORDER BY ";
   const std::string_view direction = sort_direction(params.sort_direction);
   sql += sort_column(params.sort_field);
   sql += ' ';

@@ -25,13 +25,18 @@ Result<bool> toggle_topic(Connection& connection, const std::string& topic);
 Result<std::vector<models::Word>> get_words_by_topic(Connection& connection,
                                                      const models::GetWordsParams& params);
 
+// How the search text finds words: as a LIKE pattern, where `%` and `_` match any text and any
+// character (get_words, as it always has), or literally, as a user typing them means them.
+enum class SearchText { pattern, literal };
+
 // The statement of get_words_by_topic, for lists cut into parts: ?1 is the topic id and ?2 the
 // search text (words_search). Its rows come in the order `params` asks, ties in the same
 // direction by id, so the order is total.
-std::string words_of_topic_sql(const models::GetWordsParams& params);
+std::string words_of_topic_sql(const models::GetWordsParams& params,
+                               SearchText search = SearchText::pattern);
 std::string_view words_search(const models::GetWordsParams& params);
 // How many rows that statement gives, with the same ?1 and ?2.
-extern const char* const count_words_of_topic_sql;
+std::string count_words_of_topic_sql(SearchText search);
 
 // Reminder queries, used only by the scheduler.
 Result<std::optional<models::Word>> get_random_word(Connection& connection);

@@ -6,9 +6,6 @@
 namespace lumaquill::fsrs {
 namespace {
 
-// Bounds of stability in days.
-constexpr double minimum_stability = 0.001;
-constexpr double maximum_stability = 36500;
 constexpr double initial_stability_floor = 0.1;
 
 // The reference keeps intermediate values to eight decimals; matching that keeps long sequences
@@ -52,7 +49,7 @@ double next_difficulty(const Parameters& parameters, double difficulty, Grade gr
   const double reverted =
       round8(weight(parameters, 7) * initial_difficulty(parameters, Grade::easy) +
              (1 - weight(parameters, 7)) * next);
-  return clamp(reverted, 1, 10);
+  return clamp(reverted, minimum_difficulty, maximum_difficulty);
 }
 
 double recall_stability(const Parameters& parameters, double difficulty, double stability,
@@ -104,7 +101,7 @@ Strength next_strength(const Parameters& parameters, Strength before, int elapse
                        Grade grade) {
   if (before.difficulty == 0 && before.stability == 0) {
     return {initial_stability(parameters, grade),
-            clamp(initial_difficulty(parameters, grade), 1, 10)};
+            clamp(initial_difficulty(parameters, grade), minimum_difficulty, maximum_difficulty)};
   }
   const double recall = retrievability(parameters, elapsed_days, before.stability);
   double stability = 0;

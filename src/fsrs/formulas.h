@@ -5,6 +5,12 @@
 
 namespace lumaquill::fsrs {
 
+// The bounds within which the model keeps stability (in days) and difficulty.
+inline constexpr double minimum_stability = 0.001;
+inline constexpr double maximum_stability = 36500;
+inline constexpr double minimum_difficulty = 1;
+inline constexpr double maximum_difficulty = 10;
+
 // Stability and difficulty, the two numbers the model keeps of a memory.
 struct Strength {
   double stability = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "fsrs/domain.h"
 #include "fsrs/formulas.h"
 
 namespace lumaquill::fsrs {
@@ -132,6 +133,8 @@ MemoryState reviewed(const Parameters& parameters, const MemoryState& before, Gr
 
 Result<std::array<MemoryState, 4>> preview(const MemoryState& before, std::int64_t at,
                                            const Parameters& parameters) {
+  if (!is_within_domain(before, parameters))
+    return Error{"the memory is outside the model's domain"};
   if (before.last_review && at < *before.last_review) {
     return Error{"reviews must be in time order"};
   }

@@ -1,42 +1,46 @@
 #include "memory/memory_store.h"
 
+#include <climits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "db/statement.h"
 #include "db/transaction.h"
+#include "fsrs/domain.h"
 
 namespace lumaquill::memory {
 namespace {
 
 using fsrs::MemoryState;
 
-Error not_valid(std::int64_t word_id) {
-  return Error{"stored memory of word " + std::to_string(word_id) + " is not valid"};
+// A count read as a 64-bit integer, or nullopt when it does not fit the model's int.
+std::optional<int> as_int(const Result<std::int64_t>& value) {
+  if (!value || *value < INT_MIN || *value > INT_MAX) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
-// Reads a memory from the seven columns after `first` (the state's): stability, difficulty, due,
-// last_review, reps, lapses, learning_step.
-Result<MemoryState> read_state_columns(const db::Statement& row, int first, fsrs::State state,
-                                       std::int64_t word_id) {
+// The memory in the columns from `first` on: state, stability, difficulty, due, last_review,
+// reps, lapses, learning_step. A memory that cannot be read, or that the model cannot grade
+// from, is lost: the word is new again (a never-graded word's memory, as a log row holds it, is
+// new anyway).
+MemoryState read_state_columns(const db::Statement& row, int first) {
+  auto state_text = row.text(first);
+  const auto state = state_text ? fsrs::parse_state(*state_text) : std::nullopt;
   auto stability = row.real(first + 1);
   auto difficulty = row.real(first + 2);
   auto due = row.integer(first + 3);
   auto last_review = row.integer(first + 4);
-  auto reps = row.integer(first + 5);
-  auto lapses = row.integer(first + 6);
-  auto learning_step = row.integer(first + 7);
-  if (!stability || !difficulty || !due || !last_review || !reps || !lapses || !learning_step) {
-    return not_valid(word_id);
+  const auto reps = as_int(row.integer(first + 5));
+  const auto lapses = as_int(row.integer(first + 6));
+  const auto learning_step = as_int(row.integer(first + 7));
+  if (!state || !stability || !difficulty || !due || !last_review || !reps || !lapses ||
+      !learning_step) {
+    return MemoryState{};
   }
-  return MemoryState{state,
-                     *stability,
-                     *difficulty,
-                     *due,
-                     *last_review,
-                     static_cast<int>(*reps),
-                     static_cast<int>(*lapses),
-                     static_cast<int>(*learning_step)};
+  const MemoryState memory{*state,       *stability, *difficulty, *due,
+                           *last_review, *reps,      *lapses,     *learning_step};
+  return fsrs::is_within_domain(memory) ? memory : MemoryState{};
 }
 
 Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
@@ -86,11 +90,7 @@ Result<MemoryState> read_memory(db::Connection& connection, std::int64_t word_id
   auto found = row->step();
   if (!found) return found.error();
   if (!*found) return MemoryState{};
-  auto state_text = row->text(0);
-  if (!state_text) return not_valid(word_id);
-  const auto state = fsrs::parse_state(*state_text);
-  if (!state || *state == fsrs::State::new_word) return not_valid(word_id);
-  return read_state_columns(*row, 0, *state, word_id);
+  return read_state_columns(*row, 0);
 }
 
 Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
@@ -122,16 +122,10 @@ Result<std::optional<MemoryState>> undo_last_grade(db::Connection& connection,
   if (!*found) return Undone();
 
   auto review_id = last->integer(0);
-  auto state_text = last->text(1);
-  if (!review_id || !state_text) return not_valid(word_id);
-  const auto state_before = fsrs::parse_state(*state_text);
-  if (!state_before) return not_valid(word_id);
-  MemoryState restored;
-  if (*state_before != fsrs::State::new_word) {
-    auto prior = read_state_columns(*last, 1, *state_before, word_id);
-    if (!prior) return prior.error();
-    restored = *prior;
-  }
+  if (!review_id) return review_id.error();
+  // A memory that was lost before this grade stays lost: what the row holds is never put back
+  // unless the model can grade from it.
+  const MemoryState restored = read_state_columns(*last, 1);
 
   if (auto removed = db::execute(connection, "DELETE FROM word_reviews WHERE id = ?1", *review_id);
       !removed) {

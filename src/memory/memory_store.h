@@ -11,8 +11,9 @@ namespace lumaquill::memory {
 
 // The stored memory of words: a row per graded word and a log with a row per grade, holding the
 // memory from before the grade so the grade can be taken back (tables: memory/memory_schema.h).
-// The caller holds the DbState lock. Errors are SQLite's messages, or "stored memory of word N is
-// not valid".
+// The caller holds the DbState lock. Errors are SQLite's messages. A stored memory that cannot be
+// read, or that the model cannot grade from (see fsrs/domain.h), counts as lost: it reads as never
+// graded, the next grade replaces it, and an undo never puts it back.
 
 // True when a word with this id exists.
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id);

@@ -1,11 +1,14 @@
 #include "search/search_commands.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "commands/locked.h"
 #include "db/db_state.h"
+#include "text/folding.h"
 #include "search/search_words.h"
 
 namespace lumaquill::search {
@@ -23,6 +26,36 @@ using commands::Runs;
 constexpr std::int64_t default_limit = 50;
 constexpr std::int64_t largest_limit = 500;
 
+// Every word of a query is one more term that each other word's matches are joined with, so the
+// work grows with the square of the words, all of it under the database lock. A longer query is
+// refused: 256 characters as typed (the header field's maxLength too), and 16 words once folded
+// (words of only punctuation are dropped, see search_text.h).
+constexpr std::size_t longest_query = 256;
+constexpr std::size_t most_query_words = 16;
+
+std::size_t code_points(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const char byte : utf8) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+Result<std::string> decode_query(const Arguments& args) {
+  constexpr std::string_view key = "query";
+  auto query = args.text(key);
+  if (!query) return query;
+  if (const auto length = code_points(*query); length > longest_query) {
+    return args.invalid(key, "expected at most " + std::to_string(longest_query) +
+                                 " characters, found " + std::to_string(length));
+  }
+  if (const auto words = query_phrases(*query).size(); words > most_query_words) {
+    return args.invalid(key, "expected at most " + std::to_string(most_query_words) +
+                                 " words, found " + std::to_string(words));
+  }
+  return query;
+}
+
 Result<std::int64_t> decode_limit(const Arguments& args) {
   constexpr std::string_view key = "limit";
   auto limit = args.optional_integer(key);
@@ -38,7 +71,7 @@ Result<std::int64_t> decode_limit(const Arguments& args) {
 
 Answer search_words(const Call& call) {
   auto db = call.shared<db::DbState>();
-  auto query = call.args.text("query");
+  auto query = decode_query(call.args);
   auto limit = decode_limit(call.args);
   if (auto error = first_error(db, query, limit)) return *error;
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {

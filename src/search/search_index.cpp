@@ -20,15 +20,16 @@ using db::Statement;
 constexpr std::string_view count_parts_sql = R"sql(
 SELECT count(*) FROM sqlite_schema
 WHERE (type, name) IN (VALUES ('table', 'word_search'), ('table', 'word_search_pending'),
+                              ('table', 'word_search_folding'),
                               ('trigger', 'word_search_insert'), ('trigger', 'word_search_update'),
                               ('trigger', 'word_search_delete'))
 )sql";
-constexpr std::int64_t part_count = 5;
+constexpr std::int64_t part_count = 6;
 
 constexpr std::array drop_parts = {
     "DROP TRIGGER IF EXISTS word_search_insert", "DROP TRIGGER IF EXISTS word_search_update",
     "DROP TRIGGER IF EXISTS word_search_delete", "DROP TABLE IF EXISTS word_search_pending",
-    "DROP TABLE IF EXISTS word_search",
+    "DROP TABLE IF EXISTS word_search_folding",  "DROP TABLE IF EXISTS word_search",
 };
 
 // The "ascii" tokenizer splits at ASCII punctuation and spaces only and keeps every other
@@ -36,6 +37,8 @@ constexpr std::array drop_parts = {
 constexpr std::array create_parts = {
     "CREATE VIRTUAL TABLE word_search USING fts5(word, meaning, tokenize = 'ascii')",
     "CREATE TABLE word_search_pending (id INTEGER PRIMARY KEY)",
+    // One row: the folding_version() that built the index.
+    "CREATE TABLE word_search_folding (version TEXT NOT NULL)",
     "CREATE TRIGGER word_search_insert AFTER INSERT ON words BEGIN "
     "INSERT OR IGNORE INTO word_search_pending (id) VALUES (new.id); END",
     "CREATE TRIGGER word_search_update AFTER UPDATE OF id, word, meaning ON words BEGIN "
@@ -107,9 +110,25 @@ Result<void> build(Connection& connection) {
   for (const char* sql : create_parts) {
     if (auto created = run_sql(connection, sql); !created) return created;
   }
+  auto recorded = db::execute(connection, "INSERT INTO word_search_folding (version) VALUES (?1)",
+                              text::folding_version());
+  if (!recorded) return recorded;
   auto rows = Statement::prepare(connection, "SELECT id, word, meaning FROM words");
   if (!rows) return rows.error();
   return reindex_rows(connection, *rows);
+}
+
+// True when the index was built by the folding this program does.
+Result<bool> folded_as_now(Connection& connection) {
+  auto same = db::prepare_bound(
+      connection, "SELECT count(*) = 1 AND coalesce(min(version) = ?1, 0) FROM word_search_folding",
+      text::folding_version());
+  if (!same) return same.error();
+  auto row = same->step();
+  if (!row) return row.error();
+  auto answer = same->integer(0);
+  if (!answer) return answer.error();
+  return *answer == 1;
 }
 
 Result<void> catch_up(Connection& connection) {
@@ -126,7 +145,12 @@ Result<void> catch_up(Connection& connection) {
 Result<void> bring_index_up_to_date(Connection& connection) {
   auto parts = single_integer(connection, count_parts_sql);
   if (!parts) return parts.error();
-  const bool complete = *parts == part_count;
+  bool complete = *parts == part_count;
+  if (complete) {
+    auto same_folding = folded_as_now(connection);
+    if (!same_folding) return same_folding.error();
+    complete = *same_folding;
+  }
   if (complete) {
     // Most searches find nothing waiting and need no write transaction at all.
     auto waiting = single_integer(connection, "SELECT EXISTS (SELECT 1 FROM word_search_pending)");

@@ -9,7 +9,8 @@ namespace lumaquill::search {
 // - `word_search`, an FTS5 table whose rowid is the word's id and whose columns hold the word
 //   and its meaning as folded tokens (see text/folding.h);
 // - `word_search_pending`, the ids of words added, changed or deleted since the index last
-//   caught up, written by three triggers on `words`.
+//   caught up, written by three triggers on `words`;
+// - `word_search_folding`, one row: the folding_version() that built the index.
 // The triggers use plain SQL only, so any program that writes the file keeps the list right; the
 // folding, which needs Unicode tables, happens here, when the index is next read.
 //
@@ -19,7 +20,8 @@ namespace lumaquill::search {
 // one place that creates it cannot disagree with another.
 
 // Makes the index answer for the words as they are now: builds it (again) when any of its parts
-// is missing, else folds the words waiting in `word_search_pending`. Both in one transaction, so
+// is missing or it was built by another folding (an upgrade of ICU or Qt, a file from another
+// computer), else folds the words waiting in `word_search_pending`. Both in one transaction, so
 // a failure leaves the file as it was. The caller holds the DbState lock. Fails with SQLite's
 // message.
 Result<void> bring_index_up_to_date(db::Connection& connection);

@@ -4,6 +4,7 @@
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,9 @@
 namespace lumaquill::text {
 
 namespace {
+
+// One more whenever the rules of this file change what they give for the same text and tables.
+constexpr int folding_rules_version = 1;
 
 enum class Kind { separator, letter, alone };
 
@@ -173,6 +177,14 @@ std::string utf8(const std::u32string& points) {
 }
 
 }  // namespace
+
+std::string folding_version() {
+  UVersionInfo icu_unicode;
+  u_getUnicodeVersion(icu_unicode);
+  char icu_unicode_text[U_MAX_VERSION_STRING_LENGTH];
+  u_versionToString(icu_unicode, icu_unicode_text);
+  return "rules " + std::to_string(folding_rules_version) + ", ICU Unicode " + icu_unicode_text;
+}
 
 std::vector<std::string> tokens(std::string_view text) {
   std::vector<std::string> found;

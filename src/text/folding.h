@@ -20,6 +20,11 @@ namespace lumaquill::text {
 // Khmer, Myanmar, Yi) and every non-ASCII symbol (emoji) is a token of its own, so that a phrase
 // of such tokens matches any run of them inside a longer text ("語" finds "日本語").
 
+// What the folding and the tokens depend on besides the text: the Unicode version of ICU's case
+// folding and normalisation tables, and the version of the rules above.
+// The index records it, since an upgrade (or a file from another computer) may fold differently.
+std::string folding_version();
+
 // The folded tokens of `text`.
 std::vector<std::string> tokens(std::string_view text);
 

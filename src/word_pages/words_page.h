@@ -30,7 +30,8 @@ struct WordsPage {
 nlohmann::ordered_json to_json(const WordsPage& page);
 
 // The rows of the word list that get_words gives for `params`, in its order, cut at `bounds`,
-// with the list's length. The caller holds the DbState lock. Errors are SQLite's messages.
+// with the list's length, both read in one read transaction. Unlike get_words, the search finds
+// `%` and `_` as themselves. The caller holds the DbState lock. Errors are SQLite's messages.
 Result<WordsPage> read_words_page(db::Connection& connection, const models::GetWordsParams& params,
                                   PageBounds bounds);
 

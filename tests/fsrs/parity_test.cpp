@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fsrs/domain.h"
 #include "fsrs/review.h"
 #include "oracle_cases.h"
 
@@ -13,8 +14,8 @@ using testing::oracle_sequences;
 using testing::OracleCases;
 
 // Every grade of several hundred random sequences, replayed through the pure model from a new
-// word, gives the reference's memory. A sequence stops at its first difference so one fault is
-// reported once.
+// word, gives the reference's memory, one the model accepts to grade from again. A sequence stops
+// at its first difference so one fault is reported once.
 TEST(ModelParity, RandomGradeSequencesMatchTheReferenceModel) {
   const auto sequences = oracle_sequences(OracleCases::model);
   ASSERT_FALSE(sequences.empty());
@@ -28,6 +29,7 @@ TEST(ModelParity, RandomGradeSequencesMatchTheReferenceModel) {
       auto next = review(memory, step.grade, step.at);
       ASSERT_TRUE(next) << context << ": " << next.error().message;
       expect_same_memory(*next, step.expected, context);
+      EXPECT_TRUE(is_within_domain(*next)) << context;
       if (::testing::Test::HasFailure()) return;
       memory = *next;
     }

@@ -8,6 +8,7 @@
 
 #include "backup/database_copy.h"
 #include "command_fixture.h"
+#include "text/folding.h"
 
 namespace lumaquill {
 namespace {
@@ -18,13 +19,12 @@ using Words = std::vector<std::string>;
 
 constexpr const char* index_parts_sql =
     "SELECT type, name FROM sqlite_schema WHERE name LIKE 'word_search%' AND type != 'table' "
-    "OR name IN ('word_search', 'word_search_pending') ORDER BY type, name";
+    "OR name IN ('word_search', 'word_search_pending', 'word_search_folding') "
+    "ORDER BY type, name";
 
-const Rows all_index_parts = {{"table", "word_search"},
-                              {"table", "word_search_pending"},
-                              {"trigger", "word_search_delete"},
-                              {"trigger", "word_search_insert"},
-                              {"trigger", "word_search_update"}};
+const Rows all_index_parts = {{"table", "word_search"},          {"table", "word_search_folding"},
+                              {"table", "word_search_pending"},  {"trigger", "word_search_delete"},
+                              {"trigger", "word_search_insert"}, {"trigger", "word_search_update"}};
 
 class SearchIndex : public testing::CommandFixture {
  protected:
@@ -96,6 +96,25 @@ TEST_F(SearchIndex, FollowsWritesOfOtherProgramsAndRebuildsWhenAPartIsMissing) {
   sql("INSERT INTO words (word, meaning, topic) VALUES ('pájaro', 'bird', 'animals')");
   EXPECT_EQ(found("pajaro"), Words{"pájaro"});
   EXPECT_EQ(rows(index_parts_sql), all_index_parts);
+}
+
+// The index records the folding that built it; one built by another (an upgrade of ICU or Qt, a
+// file from another computer) is built again, here seen by tokens today's folding never makes.
+TEST_F(SearchIndex, IsBuiltAgainWhenAnotherFoldingBuiltIt) {
+  add("Éclair", "lightning", "weather");
+  EXPECT_EQ(found("eclair"), Words{"Éclair"});
+  const Rows folding_now = {{text::folding_version()}};
+  EXPECT_EQ(rows("SELECT version FROM word_search_folding"), folding_now);
+
+  for (const char* recorded :
+       {"UPDATE word_search_folding SET version = 'rules 0'", "DELETE FROM word_search_folding",
+        "INSERT INTO word_search_folding SELECT * FROM word_search_folding"}) {
+    SCOPED_TRACE(recorded);
+    sql("UPDATE word_search SET word = 'éclair'");  // as a folding that keeps accents made it
+    sql(recorded);
+    EXPECT_EQ(found("eclair"), Words{"Éclair"});
+    EXPECT_EQ(rows("SELECT version FROM word_search_folding"), folding_now);
+  }
 }
 
 TEST_F(SearchIndex, AnOlderFileIsIndexedAtItsFirstSearch) {

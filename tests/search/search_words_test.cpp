@@ -161,5 +161,43 @@ TEST_F(SearchWords, RefusesALimitOutsideOneToFiveHundredNamingIt) {
   EXPECT_NE(without_query.error().message.find("`query`"), std::string::npos);
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string joined;
+  for (int i = 0; i < times; ++i) joined += text;
+  return joined;
+}
+
+// A query's cost grows with the square of its words, under the database lock: a longer one is
+// refused naming `query`, and one just within the bounds is searched.
+TEST_F(SearchWords, RefusesAQueryOfMoreThan256CharactersOr16WordsNamingIt) {
+  add("run", "to move fast", "verbs");
+  const std::string refused = "invalid argument `query` for command `search_words`: ";
+  const struct {
+    std::string query;
+    std::string error;  // empty: the query is searched
+  } cases[] = {
+      {repeated("run ", 16), ""},
+      {repeated("run ", 16) + "\"-- * (", ""},  // words of only punctuation are no words
+      {repeated("r", 256), ""},
+      {repeated("ü", 256), ""},  // characters, not bytes
+      {repeated("run ", 17), refused + "expected at most 16 words, found 17"},
+      {repeated("r.", 8) + " " + repeated("run ", 16),
+       refused + "expected at most 16 words, found 17"},
+      {repeated("r", 257), refused + "expected at most 256 characters, found 257"},
+      {repeated("run ", 3000), refused + "expected at most 256 characters, found 12000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.substr(0, 40));
+    const auto answer = call("search_words", search_args(c.query));
+    if (c.error.empty()) {
+      ASSERT_TRUE(answer) << answer.error().message;
+    } else {
+      ASSERT_FALSE(answer);
+      EXPECT_EQ(answer.error().message, c.error);
+    }
+  }
+  EXPECT_EQ(found(repeated("run ", 16)), Words{"run"});
+}
+
 }  // namespace
 }  // namespace lumaquill

@@ -44,15 +44,15 @@ class WordsPageCommand : public ::testing::Test {
   testing::FakeAppHandle app_;
 };
 
-// Every page is the same slice of what get_words gives for the same params, so pages read one
-// after another never overlap or skip a row, ties included.
+// Every page is the same slice of what get_words gives for the same params (a search without `%`
+// or `_`), so pages read one after another never overlap or skip a row, ties included.
 TEST_F(WordsPageCommand, PagesAreSlicesOfTheWholeList) {
   const json cases[] = {
       {{"topicId", 1}, {"sortField", "word"}, {"sortDirection", "asc"}, {"search", nullptr}},
       {{"topicId", 1}, {"sortField", "word"}, {"sortDirection", "desc"}},
       {{"topicId", 1}, {"sortField", "meaning"}, {"sortDirection", "asc"}, {"search", "p"}},
       {{"topicId", 1}, {"sortField", "meaning"}, {"sortDirection", "DESC"}, {"search", " pear "}},
-      {{"topicId", 1}, {"sortField", "other"}, {"sortDirection", "sideways"}, {"search", "%"}},
+      {{"topicId", 1}, {"sortField", "other"}, {"sortDirection", "sideways"}, {"search", "a"}},
       {{"topicId", 2}, {"sortField", "word"}, {"sortDirection", "asc"}, {"search", ""}},
       {{"topicId", 99}, {"sortField", "word"}, {"sortDirection", "asc"}},
   };
@@ -76,6 +76,38 @@ TEST_F(WordsPageCommand, PagesAreSlicesOfTheWholeList) {
       EXPECT_EQ(joined, whole) << "limit " << limit;
     }
   }
+}
+
+// A user who types `%` or `_` means those characters; get_words keeps reading them as LIKE's
+// wildcards, as it always has.
+TEST_F(WordsPageCommand, SearchesForPercentAndUnderscoreLiterally) {
+  for (const char* word : {"100%", "a_b", "a\\_b", "a\\b", "ab"}) {
+    call("add_word", json{{"word", word}, {"meaning", "m"}, {"topic", "signs"}});
+  }
+  json topic_id;
+  for (const auto& topic : call("get_topics", json::object())) {
+    if (topic["topic"] == "signs") topic_id = topic["id"];
+  }
+  const auto found = [&](const char* command, const char* search) {
+    json params = {{"topicId", topic_id}, {"sortField", "word"}, {"sortDirection", "asc"},
+                   {"search", search},    {"offset", 0},         {"limit", 100}};
+    const json answer = call(command, {{"params", params}});
+    const bool paged = command == std::string("get_words_page");
+    std::vector<std::string> words;
+    for (const auto& word : paged ? answer["words"] : answer) words.push_back(word["word"]);
+    if (paged) {
+      EXPECT_EQ(answer["total"], words.size()) << search;
+    }
+    return words;
+  };
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(found("get_words_page", "%"), Words{"100%"});
+  EXPECT_EQ(found("get_words_page", "_"), (Words{"a\\_b", "a_b"}));
+  EXPECT_EQ(found("get_words_page", "a_b"), Words{"a_b"});
+  EXPECT_EQ(found("get_words_page", "\\"), (Words{"a\\_b", "a\\b"}));
+  EXPECT_EQ(found("get_words_page", "\\_"), Words{"a\\_b"});
+  EXPECT_EQ(found("get_words", "%").size(), 5u);
+  EXPECT_EQ(found("get_words", "a_b"), (Words{"a\\b", "a_b"}));
 }
 
 TEST_F(WordsPageCommand, RefusesAMissingOrOutOfRangeMemberNamingItAndTheCommand) {

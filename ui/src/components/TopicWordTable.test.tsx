@@ -67,6 +67,25 @@ describe('TopicWordTable with a long list', { timeout: 30_000 }, () => {
     expect(pagesAsked(core).at(-1)).toBe('meaning 0+100');
   });
 
+  it('asks once for each search the typing settles on', async () => {
+    // Answers come in a later task, as the shell's do, so the list is drawn again while one is on its way.
+    const core = installFakeBridge({
+      get_words_page: (args) => {
+        const { search } = args?.params as { search: string | null };
+        const answer = wordPages(manyWords.filter((word) => word.word.endsWith(search ?? '')))(args);
+        return new Promise((resolve) => setTimeout(() => resolve(answer), 50));
+      },
+    });
+    render(<TopicWordTable topicId={7} />);
+    await screen.findByText('word-1', {}, { timeout: 5000 });
+    await userEvent.type(screen.getByPlaceholderText('Search words...'), '-500');
+    expect(await screen.findByText('word-500', {}, { timeout: 5000 })).toBeInTheDocument();
+    await vi.waitFor(() => expect(drawnRows()).toHaveLength(1));
+
+    const searches = core.callsOf('get_words_page').map((call) => (call.args?.params as { search: string | null }).search);
+    expect(searches).toEqual([null, '-500']);
+  });
+
   it('keeps the rows in view while an edit reads them again', async () => {
     const core = await showMany();
     scrollWindowTo(140 * 53);

@@ -125,6 +125,16 @@ describe('WordSearch', () => {
     expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
   });
 
+  it('takes no more than the 256 characters the core searches', async () => {
+    const { core } = renderApp('/', { ...pageHandlers, search_words: () => [] });
+    await userEvent.click(await screen.findByPlaceholderText('Search all words'));
+    await userEvent.paste('ab '.repeat(100));
+
+    expect(searchField()).toHaveValue('ab '.repeat(100).slice(0, 256));
+    await screen.findByText(/^No word matches/);
+    expect(core.callsOf('search_words').map((call) => call.args?.query)).toEqual(['ab '.repeat(100).slice(0, 256).trim()]);
+  });
+
   it('clears with Esc and gives the focus back to where it was', async () => {
     renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
     const wordField = await screen.findByRole('textbox', { name: 'Word' });

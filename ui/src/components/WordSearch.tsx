@@ -6,6 +6,8 @@ import { EditWordDialog } from './EditWordDialog';
 import { MatchedText } from './MatchedText';
 
 const SEARCH_DEBOUNCE_MS = 150;
+// The core refuses longer queries: each word more makes every search slower.
+const QUERY_MAX_LENGTH = 256;
 const panelClassName = 'absolute top-full right-0 left-0 z-50 mt-1 rounded-box bg-base-100 shadow-lg';
 
 // The answer to one query, kept with its query: while the answer to what the field holds now is
@@ -138,6 +140,7 @@ export function WordSearch() {
           aria-autocomplete="list"
           aria-activedescendant={showList && activeIndex >= 0 ? `${listId}-${activeIndex}` : undefined}
           placeholder="Search all words"
+          maxLength={QUERY_MAX_LENGTH}
           value={query}
           onChange={(event) => {
             setQuery(event.target.value);

@@ -26,13 +26,15 @@ export function useWordPages(query: GetWordsParams, searchTyped: string) {
   const key = JSON.stringify([query, searchTyped]);
   const [loaded, setLoaded] = useState<Loaded>({ key, total: null, pages: new Map() });
   const [range, setRange] = useState({ first: 0, last: 0 });
-  // Pages asked for and not yet come, as `${key} ${page}`, and the refresh they belong to: an
-  // answer from before a refresh is dropped.
-  const pending = useRef(new Set<string>());
+  // Pages asked for since the query or the last refresh, as `${key} ${page}`, and the refresh
+  // they belong to: an answer from before a refresh is dropped. A page stays asked for once its
+  // answer has come, since a render from before the answer may still want it.
+  const asked = useRef(new Set<string>());
   const generation = useRef(0);
   const latestKey = useRef(key);
   useEffect(() => {
     latestKey.current = key;
+    asked.current.clear();
   }, [key]);
   const current: Loaded = loaded.key === key ? loaded : { key, total: null, pages: new Map() };
 
@@ -41,14 +43,12 @@ export function useWordPages(query: GetWordsParams, searchTyped: string) {
       const askedIn = generation.current;
       const answers = await Promise.all(
         pages.map(async (page) => {
-          pending.current.add(`${key} ${page}`);
+          asked.current.add(`${key} ${page}`);
           try {
             return { page, result: await getWordsPage({ ...query, offset: page * ROWS_PER_PAGE, limit: ROWS_PER_PAGE }) };
           } catch (error: unknown) {
             console.error('Failed to fetch words:', error);
             return { page, result: null };
-          } finally {
-            pending.current.delete(`${key} ${page}`);
           }
         }),
       );
@@ -80,7 +80,7 @@ export function useWordPages(query: GetWordsParams, searchTyped: string) {
     const lastPage = total === null ? 0 : pageOf(Math.max(0, Math.min(last, total - 1)));
     const wanted = [];
     for (let page = total === null ? 0 : pageOf(first); page <= lastPage; page += 1) {
-      if (!current.pages.has(page) && !pending.current.has(`${key} ${page}`)) {
+      if (!current.pages.has(page) && !asked.current.has(`${key} ${page}`)) {
         wanted.push(page);
       }
     }
@@ -95,6 +95,7 @@ export function useWordPages(query: GetWordsParams, searchTyped: string) {
 
   const refresh = useCallback(async () => {
     generation.current += 1;
+    asked.current.clear();
     const pages = [];
     for (let page = pageOf(first); page <= pageOf(last); page += 1) {
       pages.push(page);
