@@ -148,11 +148,14 @@ AnswerReader::Step AnswerReader::read_text(std::string_view line) {
     text_.append(line).push_back('\n');
     return Step::need_more;
   }
-  // One database per line: name "description".
-  auto words = words_of(line);
-  if (!words.empty()) {
-    definitions_.push_back({std::move(words[0]), words.size() > 1 ? std::move(words[1]) : "", ""});
+  // One database per line: name "description"; a blank line names none.
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return Step::need_more;
+  if (definitions_.size() == max_databases) {
+    ++left_out_;
+    return Step::need_more;
   }
+  auto words = words_of(line);
+  definitions_.push_back({std::move(words[0]), words.size() > 1 ? std::move(words[1]) : "", ""});
   return Step::need_more;
 }
 

@@ -23,12 +23,15 @@ struct Definition {
 enum class Request { define, show_databases };
 
 inline constexpr std::size_t max_definitions = 20;
+// A server may list hundreds of thousands of one-letter names within max_answer_bytes.
+inline constexpr std::size_t max_databases = 1000;
 inline constexpr std::size_t max_answer_bytes = 1024 * 1024;
 
 // Reads the server's side of one conversation: its greeting, then the answer to one request.
 // The server is not trusted: any bytes, split anywhere, end in a result or an error, never in
 // more memory than `max_answer_bytes` plus one read. Texts come out as valid UTF-8 (invalid bytes
-// become U+FFFD); a DEFINE answer stops after `max_definitions` definitions. Error texts finish
+// become U+FFFD); a DEFINE answer stops after `max_definitions` definitions, a SHOW DB answer keeps
+// the first `max_databases` databases and counts the rest (left_out()). Error texts finish
 // the sentence "the dictionary server at HOST:PORT ...". Pure: no sockets, no clock.
 class AnswerReader {
  public:
@@ -46,6 +49,8 @@ class AnswerReader {
 
   // Set once feed() or end_of_stream() answered done.
   const std::optional<Result<std::vector<Definition>>>& result() const { return result_; }
+  // The databases listed after the first `max_databases`, which the result leaves out.
+  std::size_t left_out() const { return left_out_; }
 
  private:
   enum class Expect { greeting, status, text, end_of_list };
@@ -63,6 +68,7 @@ class AnswerReader {
   std::string pending_;  // the bytes of a line not yet ended
   std::string text_;     // the text block being read
   std::vector<Definition> definitions_;
+  std::size_t left_out_ = 0;
   std::optional<Result<std::vector<Definition>>> result_;
 };
 

@@ -1,41 +1,19 @@
 #include "dictionary/dict_client.h"
 
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/types.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <memory>
 #include <string>
 #include <utility>
 
+#include "dictionary/first_connection.h"
+#include "dictionary/host_addresses.h"
+#include "dictionary/socket.h"
+
 namespace lumaquill::dictionary {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-class Socket {
- public:
-  explicit Socket(int descriptor) : descriptor_(descriptor) {}
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  Socket(Socket&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-  ~Socket() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
-struct AddressList {
-  void operator()(addrinfo* list) const { ::freeaddrinfo(list); }
-};
 
 std::string seconds_text(std::chrono::milliseconds limit) {
   const auto count = limit.count();
@@ -45,31 +23,16 @@ std::string seconds_text(std::chrono::milliseconds limit) {
   return std::to_string(count) + " ms";
 }
 
-int milliseconds_until(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-// Waits until `events` happen on the socket or the deadline passes (false).
-bool wait_for(const Socket& socket, short events, Clock::time_point deadline) {
-  for (;;) {
-    pollfd polled{socket.get(), events, 0};
-    const int ready = ::poll(&polled, 1, milliseconds_until(deadline));
-    if (ready > 0) return true;
-    if (ready == 0 || errno != EINTR) return false;
-  }
-}
-
 class Conversation {
  public:
   Conversation(const ServerAddress& server, const Limits& limits)
       : server_(server), limits_(limits) {}
 
-  Result<std::vector<Definition>> run(Request request, const std::string& command) {
+  // Sends `command` after the greeting and feeds the answer to `reader` until it is done.
+  Result<std::vector<Definition>> run(AnswerReader& reader, const std::string& command) {
     auto socket = connect();
     if (!socket) return socket.error();
     const auto deadline = Clock::now() + limits_.answer;
-    AnswerReader reader(request);
     std::array<char, 64 * 1024> buffer{};
     for (;;) {
       if (!wait_for(*socket, POLLIN, deadline)) {
@@ -101,39 +64,21 @@ class Conversation {
                  " (install dictd and a dictionary, e.g. dict-wn)"};
   }
 
-  // The first address of the host that accepts; refused everywhere means no server.
+  // The first address of the host that accepts; refused everywhere means no server. Finding
+  // the host counts against the same limit.
   Result<Socket> connect() const {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const auto port = std::to_string(server_.port);
-    if (const int status = ::getaddrinfo(server_.host.c_str(), port.c_str(), &hints, &found);
-        status != 0) {
-      return Error{"cannot find the dictionary server's host " + server_.host + ": " +
-                   ::gai_strerror(status)};
-    }
-    const std::unique_ptr<addrinfo, AddressList> addresses(found);
     const auto deadline = Clock::now() + limits_.connect;
-    bool timed_out = false;
-    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-      Socket socket(::socket(address->ai_family,
-                             address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                             address->ai_protocol));
-      if (socket.get() < 0) continue;
-      if (::connect(socket.get(), address->ai_addr, address->ai_addrlen) == 0) return socket;
-      if (errno != EINPROGRESS) continue;
-      if (!wait_for(socket, POLLOUT, deadline)) {
-        timed_out = true;
-        continue;
-      }
-      int error = 0;
-      socklen_t length = sizeof error;
-      if (::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
-        return socket;
-      }
+    auto addresses = find_host_addresses(server_.host, server_.port, deadline);
+    if (!addresses) {
+      const auto& not_found = addresses.error();
+      return Error{"cannot find the dictionary server's host " + server_.host + ": " +
+                   (not_found.timed_out
+                        ? "the name service did not answer within " + seconds_text(limits_.connect)
+                        : not_found.reason)};
     }
-    if (timed_out) {
+    auto socket = connect_first(*addresses, deadline);
+    if (socket) return std::move(socket).value();
+    if (socket.error() == NoConnection::timed_out) {
       return failure("did not accept the connection within " + seconds_text(limits_.connect));
     }
     return not_running();
@@ -181,11 +126,15 @@ Result<std::vector<Definition>> define_word(const ServerAddress& server, std::st
                                             std::string_view word, const Limits& limits) {
   const std::string command =
       "DEFINE " + std::string(database) + " " + quoted_argument(word) + "\r\nQUIT\r\n";
-  return Conversation(server, limits).run(Request::define, command);
+  AnswerReader reader(Request::define);
+  return Conversation(server, limits).run(reader, command);
 }
 
-Result<std::vector<Definition>> show_databases(const ServerAddress& server, const Limits& limits) {
-  return Conversation(server, limits).run(Request::show_databases, "SHOW DB\r\nQUIT\r\n");
+Result<DatabaseList> show_databases(const ServerAddress& server, const Limits& limits) {
+  AnswerReader reader(Request::show_databases);
+  auto databases = Conversation(server, limits).run(reader, "SHOW DB\r\nQUIT\r\n");
+  if (!databases) return databases.error();
+  return DatabaseList{std::move(*databases), reader.left_out()};
 }
 
 }  // namespace lumaquill::dictionary

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,14 +22,16 @@ struct ServerAddress {
 // How long a conversation may take. Start-up registers the defaults as shared state, which the
 // look-up commands read (and fail without); tests register shorter ones.
 struct Limits {
-  std::chrono::milliseconds connect{2000};
-  std::chrono::milliseconds answer{5000};  // from the connection to the whole answer
+  std::chrono::milliseconds connect{2000};  // finding the host's addresses and connecting
+  std::chrono::milliseconds answer{5000};   // from the connection to the whole answer
 };
 
-// One conversation per call, over TCP; blocks the calling thread for at most the limits (plus
-// the host name's resolution), so call it off the main thread. Errors are whole sentences:
+// One conversation per call, over TCP; blocks the calling thread for at most the two limits
+// together, so call it off the main thread. Errors are whole sentences:
 // "no dictionary server at HOST:PORT (install dictd and a dictionary, e.g. dict-wn)" when nothing
-// listens, else "the dictionary server at HOST:PORT ..." with what went wrong.
+// listens, "cannot find the dictionary server's host HOST: ..." with the resolver's reason or
+// "the name service did not answer within ...", else "the dictionary server at HOST:PORT ..."
+// with what went wrong.
 //
 // The definitions of `word` in `database` (a name is_database_name accepts; "*" every database,
 // "!" the first that knows it), in
@@ -37,8 +40,12 @@ struct Limits {
 Result<std::vector<Definition>> define_word(const ServerAddress& server, std::string_view database,
                                             std::string_view word, const Limits& limits = {});
 
-// The server's databases (SHOW DB), each with its description and an empty definition.
-Result<std::vector<Definition>> show_databases(const ServerAddress& server,
-                                               const Limits& limits = {});
+// The server's databases (SHOW DB), each with its description and an empty definition: the
+// first max_databases, and how many more the server listed.
+struct DatabaseList {
+  std::vector<Definition> databases;
+  std::size_t left_out = 0;
+};
+Result<DatabaseList> show_databases(const ServerAddress& server, const Limits& limits = {});
 
 }  // namespace lumaquill::dictionary

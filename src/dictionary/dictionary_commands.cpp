@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "commands/locked.h"
 #include "db/db_state.h"
@@ -88,13 +89,13 @@ Answer list_dictionaries(const Call& call) {
   auto limits = call.shared<Limits>();
   auto server = server_argument(call.args);
   if (auto error = first_error(limits, server)) return *error;
-  auto databases = show_databases(*server, **limits);
-  if (!databases) return databases.error();
+  auto listed = show_databases(*server, **limits);
+  if (!listed) return listed.error();
   auto list = nlohmann::ordered_json::array();
-  for (const auto& database : *databases) {
+  for (const auto& database : listed->databases) {
     list.push_back({{"dictionary", database.dictionary}, {"title", database.title}});
   }
-  return list;
+  return nlohmann::ordered_json{{"dictionaries", std::move(list)}, {"left_out", listed->left_out}};
 }
 
 constexpr std::array rows = {

@@ -13,7 +13,8 @@ namespace lumaquill::dictionary {
 //   word or one no dictionary knows. Runs on a worker: the database lock is held only to read
 //   the options, never while the server is asked.
 // - list_dictionaries {server}: the databases of the given server (saved or not, so Settings can
-//   try one before saving it), each {"dictionary", "title"}.
+//   try one before saving it): {"dictionaries": the first 1,000, each {"dictionary", "title"},
+//   "left_out": how many more the server listed}.
 // The two that ask a server take their time limits from the shared Limits; their server errors
 // are the client's sentences (see dict_client.h).
 commands::CommandTable dictionary_commands();

@@ -29,7 +29,7 @@ constexpr std::int64_t largest_limit = 500;
 // Every word of a query is one more term that each other word's matches are joined with, so the
 // work grows with the square of the words, all of it under the database lock. A longer query is
 // refused: 256 characters as typed (the header field's maxLength too), and 16 words once folded
-// (words of only punctuation are dropped, see search_text.h).
+// (words of only punctuation are dropped, see text/folding.h).
 constexpr std::size_t longest_query = 256;
 constexpr std::size_t most_query_words = 16;
 

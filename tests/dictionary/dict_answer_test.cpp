@@ -134,6 +134,28 @@ INSTANTIATE_TEST_SUITE_P(
              "sent an answer larger than 1 MiB"}),
     [](const auto& instance) { return instance.param.name; });
 
+// Nearly 1 MiB of one-letter names: the list keeps the first ones and counts the others.
+TEST(AnswerReader, ALongDatabaseListIsCutAndTheRestCounted) {
+  struct Listing {
+    std::size_t names;
+    std::size_t kept;
+  };
+  for (const auto& [names, kept] : std::vector<Listing>{
+           {max_databases, max_databases}, {max_databases + 1, max_databases}, {340'000, 1000}}) {
+    std::string answer = greeting + "110 " + std::to_string(names) + " databases present\r\n";
+    for (std::size_t index = 0; index < names; ++index) answer += "x\r\n";
+    answer += "\r\n.\r\n250 ok\r\n";
+    AnswerReader reader(Request::show_databases);
+    for (std::size_t at = 0; at < answer.size(); at += 64 * 1024) {
+      reader.feed(std::string_view(answer).substr(at, 64 * 1024));
+    }
+    ASSERT_TRUE(reader.result() && *reader.result()) << names;
+    EXPECT_EQ((*reader.result())->size(), kept) << names;
+    EXPECT_EQ((*reader.result())->back(), (Definition{"x", "", ""})) << names;
+    EXPECT_EQ(reader.left_out(), names - kept) << names;
+  }
+}
+
 TEST(AnswerReader, RefusedOrStrangeGreetingsEndTheConversation) {
   struct Greeting {
     std::string text;

@@ -76,11 +76,12 @@ TEST_F(RealServer, RefusesADictionaryItDoesNotHave) {
 }
 
 TEST_F(RealServer, ListsItsDictionaries) {
-  const auto databases = show_databases(server_->address());
-  ASSERT_TRUE(databases) << databases.error().message;
+  const auto listed = show_databases(server_->address());
+  ASSERT_TRUE(listed) << listed.error().message;
   const std::vector<Definition> expected = {{"english", "Test English", ""},
                                             {"french", "Test French", ""}};
-  EXPECT_EQ(*databases, expected);
+  EXPECT_EQ(listed->databases, expected);
+  EXPECT_EQ(listed->left_out, 0u);
 }
 
 TEST(NoServer, SaysHowToGetOne) {
@@ -92,21 +93,11 @@ TEST(NoServer, SaysHowToGetOne) {
                                        " (install dictd and a dictionary, e.g. dict-wn)");
 }
 
-// Linux drops a connection request while the listener's queue is full, so this one never
-// completes: the server is there but does not take it.
 TEST(NoServer, AConnectionNeverTakenTimesOut) {
-  testing::Listener full(0);
-  const int queued = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(full.port());
-  ASSERT_EQ(::connect(queued, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
+  const testing::DroppingListener full;
   const ServerAddress server = testing::loopback(full.port());
   const auto found =
       define_word(server, "*", "word", {std::chrono::milliseconds(300), std::chrono::seconds(5)});
-  ::close(queued);
   ASSERT_FALSE(found);
   EXPECT_EQ(found.error().message, "the dictionary server at " + server.text +
                                        " did not accept the connection within 300 ms");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -58,6 +59,52 @@ class Listener {
 
  private:
   int descriptor_ = -1;
+  std::uint16_t port_ = 0;
+};
+
+// A loopback listening socket (IPv4 127.0.0.1, or IPv6 ::1 alone) that takes no connection: its
+// queue holds one that is never accepted, so Linux drops every further connection request
+// without an answer, as a filter would. Port 0 lets the system choose one.
+class DroppingListener {
+ public:
+  explicit DroppingListener(int family = AF_INET, std::uint16_t port = 0) : family_(family) {
+    sockaddr_storage address{};
+    socklen_t length = family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (family == AF_INET6) {
+      auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+      ipv6.sin6_family = AF_INET6;
+      ipv6.sin6_addr = in6addr_loopback;
+      ipv6.sin6_port = htons(port);
+      const int only_ipv6 = 1;
+      ::setsockopt(listener_, IPPROTO_IPV6, IPV6_V6ONLY, &only_ipv6, sizeof only_ipv6);
+    } else {
+      auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+      ipv4.sin_family = AF_INET;
+      ipv4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ipv4.sin_port = htons(port);
+    }
+    if (::bind(listener_, generic, length) != 0 || ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, generic, &length) != 0 ||
+        ::connect(queued_, generic, length) != 0) {
+      ADD_FAILURE() << "cannot fill a listener's queue";
+    }
+    port_ = ntohs(family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                                     : reinterpret_cast<sockaddr_in&>(address).sin_port);
+  }
+  DroppingListener(const DroppingListener&) = delete;
+  DroppingListener& operator=(const DroppingListener&) = delete;
+  ~DroppingListener() {
+    ::close(queued_);
+    ::close(listener_);
+  }
+
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int family_;
+  int listener_ = ::socket(family_, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int queued_ = ::socket(family_, SOCK_STREAM | SOCK_CLOEXEC, 0);
   std::uint16_t port_ = 0;
 };
 

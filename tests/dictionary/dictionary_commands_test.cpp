@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "command_fixture.h"
 #include "dict_servers.h"
 #include "dispatch_call.h"
@@ -83,8 +85,22 @@ TEST_F(DictionaryCommands, LooksUpInTheSavedDictionaryOfARealServer) {
   EXPECT_EQ(ok("lookup_word", R"({"word":"nothing"})"), "[]");
   EXPECT_EQ(ok("lookup_word", R"({"word":" \t"})"), "[]");
   EXPECT_EQ(ok("list_dictionaries", R"({"server":")" + server.address().text + R"("})"),
-            R"([{"dictionary":"english","title":"Test English"},)"
-            R"({"dictionary":"german","title":"Test German"}])");
+            R"({"dictionaries":[{"dictionary":"english","title":"Test English"},)"
+            R"({"dictionary":"german","title":"Test German"}],"left_out":0})");
+}
+
+TEST_F(DictionaryCommands, AServerWithThousandsOfDictionariesListsTheFirstThousandAndACount) {
+  FakeDictServer server([](int connection) {
+    std::string answer = "220 fake\r\n110 1234 databases present\r\n";
+    for (int index = 0; index < 1234; ++index) answer += "d" + std::to_string(index) + " \"T\"\r\n";
+    FakeDictServer::send(connection, answer + ".\r\n250 ok\r\n");
+    FakeDictServer::drain(connection);
+  });
+  const auto listed = nlohmann::json::parse(
+      ok("list_dictionaries", R"({"server":")" + server.address().text + R"("})"));
+  ASSERT_EQ(listed["dictionaries"].size(), max_databases);
+  EXPECT_EQ(listed["dictionaries"].back(), (nlohmann::json{{"dictionary", "d999"}, {"title", "T"}}));
+  EXPECT_EQ(listed["left_out"], 234);
 }
 
 TEST_F(DictionaryCommands, NoServerIsACleanErrorForBothCommands) {

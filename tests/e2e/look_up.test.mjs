@@ -52,11 +52,11 @@ describe('looking up a meaning', { timeout: 180_000 }, () => {
     await fill(page, 'textbox', 'Word', 'serendipity');
     await click(page, 'button', 'Look up');
     await waitForText(page, 'Choose a meaning for "serendipity":');
-    await waitForText(page, 'first sense');
+    await waitForText(page, 'whole entry');
     await waitForNoText(page, 'Dictionary settings saved');
     await saveScreenshot(app, 'look-up');
 
-    await click(page, 'button', 'first sense the faculty of making fortunate discoveries by accident');
+    await click(page, 'button', 'n 1 the faculty of making fortunate discoveries by accident');
     assert.equal(await fieldValue(page, 'Meaning'), 'the faculty of making fortunate discoveries by accident');
 
     await click(page, 'button', 'Look up');

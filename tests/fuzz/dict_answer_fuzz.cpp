@@ -12,6 +12,7 @@
 namespace {
 
 using lumaquill::dictionary::AnswerReader;
+using lumaquill::dictionary::max_databases;
 using lumaquill::dictionary::max_definitions;
 using lumaquill::dictionary::Request;
 
@@ -45,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (request == Request::define && (*result)->size() > max_definitions) std::abort();
+  // A long database list is cut, and only a full one leaves any out.
+  if (request == Request::show_databases &&
+      ((*result)->size() > max_databases ||
+       (reader.left_out() > 0 && (*result)->size() != max_databases))) {
+    std::abort();
+  }
+  if (request == Request::define && reader.left_out() != 0) std::abort();
   for (const auto& definition : **result) {
     must_be_writable(definition.dictionary);
     must_be_writable(definition.title);

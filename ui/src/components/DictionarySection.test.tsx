@@ -40,10 +40,13 @@ describe('DictionarySection', () => {
       ...settings,
       list_dictionaries: (args) =>
         args?.server === 'localhost:2628'
-          ? [
-              { dictionary: 'wn', title: 'WordNet (r) 3.0 (2006)' },
-              { dictionary: 'fd-eng-fra', title: 'English-French FreeDict Dictionary' },
-            ]
+          ? {
+              dictionaries: [
+                { dictionary: 'wn', title: 'WordNet (r) 3.0 (2006)' },
+                { dictionary: 'fd-eng-fra', title: 'English-French FreeDict Dictionary' },
+              ],
+              left_out: 0,
+            }
           : failWith('no dictionary server at localhost:1 (install dictd and a dictionary, e.g. dict-wn)'),
     });
     const card = await dictionaryCard();
@@ -62,5 +65,27 @@ describe('DictionarySection', () => {
       await within(card).findByText('no dictionary server at localhost:1 (install dictd and a dictionary, e.g. dict-wn)'),
     ).toBeInTheDocument();
     expect(core.callsOf('update_lookup_options')).toEqual([]);
+  });
+
+  it('says how many dictionaries a long list leaves out', async () => {
+    renderApp('/settings', {
+      ...settings,
+      get_lookup_options: () => ({ server: 'localhost:2628', database: '*' }),
+      list_dictionaries: () => ({
+        dictionaries: [
+          { dictionary: 'x', title: '' },
+          { dictionary: 'x', title: '' },
+        ],
+        left_out: 349_000,
+      }),
+    });
+    const card = await dictionaryCard();
+    await vi.waitFor(() => expect(within(card).getByLabelText('Server')).toBeEnabled());
+
+    await userEvent.click(within(card).getByRole('button', { name: 'Test' }));
+
+    expect(await within(card).findByText('… and 349,000 more')).toBeInTheDocument();
+    expect(within(card).getAllByRole('listitem').map((item) => item.textContent)).toEqual(['x ', 'x ']);
+    expect(within(card).getByRole('status')).toHaveTextContent('The server\'s dictionaries ("*" asks them all):');
   });
 });

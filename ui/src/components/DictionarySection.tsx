@@ -1,13 +1,13 @@
 import { useEffect, useState, type SubmitEvent } from 'react';
 import { toast } from 'react-toastify/unstyled';
-import { getLookupOptions, listDictionaries, updateLookupOptions, type Dictionary } from '../lib/bridge';
+import { getLookupOptions, listDictionaries, updateLookupOptions, type DictionaryList } from '../lib/bridge';
 import { Button } from './Button';
 import { TextInput } from './TextInput';
 
 type Test =
   | { state: 'idle' }
   | { state: 'testing' }
-  | { state: 'listed'; dictionaries: Dictionary[] }
+  | { state: 'listed'; list: DictionaryList }
   | { state: 'failed'; message: string };
 
 // The settings card for the dictionary look-up: which DICT server and which of its dictionaries.
@@ -45,7 +45,7 @@ export function DictionarySection() {
   const handleTest = async () => {
     setTest({ state: 'testing' });
     try {
-      setTest({ state: 'listed', dictionaries: await listDictionaries(server.trim()) });
+      setTest({ state: 'listed', list: await listDictionaries(server.trim()) });
     } catch (error: unknown) {
       setTest({ state: 'failed', message: String(error) });
     }
@@ -89,24 +89,29 @@ export function DictionarySection() {
             </Button>
           </div>
         </form>
-        <div role="status" className="text-sm">
-          {test.state === 'testing' && 'Asking the server…'}
-          {test.state === 'failed' && <span className="text-error">{test.message}</span>}
-          {test.state === 'listed' &&
-            (test.dictionaries.length === 0 ? (
-              'The server has no dictionaries.'
-            ) : (
-              <>
-                <p>The server's dictionaries ("*" asks them all):</p>
-                <ul className="mt-1 list-inside list-disc">
-                  {test.dictionaries.map((dictionary) => (
-                    <li key={dictionary.dictionary}>
-                      <code>{dictionary.dictionary}</code> {dictionary.title}
-                    </li>
-                  ))}
-                </ul>
-              </>
-            ))}
+        <div className="text-sm">
+          <p role="status">
+            {test.state === 'testing' && 'Asking the server…'}
+            {test.state === 'failed' && <span className="text-error">{test.message}</span>}
+            {test.state === 'listed' &&
+              (test.list.dictionaries.length === 0
+                ? 'The server has no dictionaries.'
+                : 'The server\'s dictionaries ("*" asks them all):')}
+          </p>
+          {/* The list stays out of the live region: a long one would be read out whole. */}
+          {test.state === 'listed' && test.list.dictionaries.length > 0 && (
+            <ul className="mt-1 list-inside list-disc">
+              {/* A server may list a name twice. */}
+              {test.list.dictionaries.map((dictionary, index) => (
+                <li key={index}>
+                  <code>{dictionary.dictionary}</code> {dictionary.title}
+                </li>
+              ))}
+            </ul>
+          )}
+          {test.state === 'listed' && test.list.left_out > 0 && (
+            <p className="mt-1">… and {test.list.left_out.toLocaleString('en-US')} more</p>
+          )}
         </div>
       </div>
     </section>

@@ -41,7 +41,10 @@ function Choice({ label, text, onChoose }: { label?: string; text: string; onCho
   );
 }
 
-/** The definitions of one look-up, grouped by dictionary; each one (and a long one's first sense) can be chosen. */
+/**
+ * The definitions of one look-up, grouped by dictionary. A WordNet entry offers each sense's text,
+ * then the whole entry; any other definition offers itself whole, and a long one its first sense.
+ */
 export function LookUpList({ word, definitions, onChoose }: LookUpListProps) {
   return (
     <div className="flex flex-col gap-3">
@@ -53,11 +56,22 @@ export function LookUpList({ word, definitions, onChoose }: LookUpListProps) {
           </h4>
           <ul>
             {group.definitions.map((definition, index) => {
-              const { whole, firstSense } = meaningChoices(word, definition.definition);
+              const { whole, senses, firstSense } = meaningChoices(word, definition.definition);
               return (
                 <li key={index} className="border-b border-base-300 last:border-b-0">
-                  <Choice text={whole} onChoose={onChoose} />
-                  {firstSense && <Choice label="first sense" text={firstSense} onChoose={onChoose} />}
+                  {senses.length > 0 ? (
+                    <>
+                      {senses.map((sense, senseIndex) => (
+                        <Choice key={senseIndex} label={sense.label} text={sense.text} onChoose={onChoose} />
+                      ))}
+                      <Choice label="whole entry" text={whole} onChoose={onChoose} />
+                    </>
+                  ) : (
+                    <>
+                      <Choice text={whole} onChoose={onChoose} />
+                      {firstSense && <Choice label="first sense" text={firstSense} onChoose={onChoose} />}
+                    </>
+                  )}
                 </li>
               );
             })}

@@ -38,12 +38,14 @@ describe('Look up', () => {
     const groups = await within(list).findAllByRole('region');
     expect(groups.map((group) => group.getAttribute('aria-label'))).toEqual(['WordNet (r) 3.0', 'English-French']);
     expect(within(groups[0]!).getAllByRole('button').map((button) => button.textContent)).toEqual([
-      'n 1: sloping land beside a body of water 2: a financial institution that accepts deposits and channels the money into lending',
-      'first sensesloping land beside a body of water',
-      'v : tip laterally',
+      'n 1sloping land beside a body of water',
+      'n 2a financial institution that accepts deposits and channels the money into lending',
+      'whole entryn 1: sloping land beside a body of water 2: a financial institution that accepts deposits and channels the money into lending',
+      'vtip laterally',
+      'whole entryv : tip laterally',
     ]);
 
-    await userEvent.click(within(groups[0]!).getByRole('button', { name: /^first sense/ }));
+    await userEvent.click(within(groups[0]!).getByRole('button', { name: /^n 1/ }));
 
     expect(screen.queryByRole('region', { name: 'Definitions' })).not.toBeInTheDocument();
     const meaning = screen.getByLabelText('Meaning');
@@ -51,6 +53,25 @@ describe('Look up', () => {
     expect(meaning).toHaveFocus();
     await userEvent.type(meaning, '!');
     expect(meaning).toHaveValue('sloping land beside a body of water!');
+  });
+
+  it("offers a WordNet sense's text, and its whole entry one click away", async () => {
+    const ubiquitous =
+      'ubiquitous\n    adj 1: being present everywhere at once [syn: {omnipresent},\n           {ubiquitous}]';
+    renderApp('/', {
+      get_topics: () => [],
+      lookup_word: () => [{ dictionary: 'wn', title: 'WordNet (r) 3.0', definition: ubiquitous }],
+    });
+
+    await userEvent.click(within(await lookUp('ubiquitous')).getByRole('button', { name: /^adj 1/ }));
+    expect(screen.getByLabelText('Meaning')).toHaveValue('being present everywhere at once');
+
+    await userEvent.click(screen.getByRole('button', { name: 'Look up' }));
+    const list = await screen.findByRole('region', { name: 'Definitions' });
+    await userEvent.click(await within(list).findByRole('button', { name: /^whole entry/ }));
+    expect(screen.getByLabelText('Meaning')).toHaveValue(
+      'adj 1: being present everywhere at once [syn: omnipresent, ubiquitous]',
+    );
   });
 
   it('shows the core error, and Escape closes the list', async () => {

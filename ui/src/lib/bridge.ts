@@ -279,6 +279,13 @@ export interface Dictionary {
   title: string;
 }
 
+export interface DictionaryList {
+  /** The first 1,000 the server listed. */
+  dictionaries: Dictionary[];
+  /** How many more it listed. */
+  left_out: number;
+}
+
 export interface LookupOptions {
   server: string;
   database: string;
@@ -293,7 +300,7 @@ export const updateLookupOptions = (options: LookupOptions): Promise<void> =>
   invoke('update_lookup_options', { server: options.server, database: options.database });
 
 /** The dictionaries of `server` ("host:port"), saved or not. */
-export const listDictionaries = (server: string): Promise<Dictionary[]> => invoke('list_dictionaries', { server });
+export const listDictionaries = (server: string): Promise<DictionaryList> => invoke('list_dictionaries', { server });
 // Adding a word from anywhere on the desktop (`lumaquill --add-word`).
 export interface AddWordRequest {
   word: string;

@@ -1,14 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { meaningChoices } from './definitionText';
 
-const wordnetBank = `bank
-     n 1: sloping land (especially the slope beside a body of water)
-          "they pulled the canoe up on the bank"
-     2: a financial institution that accepts deposits and channels
-        the money into lending activities
-     3: a long ridge or pile`;
-
-describe('meaningChoices', () => {
+describe('meaningChoices of other dictionaries', () => {
   it.each([
     ['a short definition is offered whole, without its headword line', 'café', 'café\na small restaurant', 'a small restaurant', null],
     ['a headword line with a pronunciation goes too', 'cat', 'cat /kæt/\nKatze', 'Katze', null],
@@ -16,16 +9,16 @@ describe('meaningChoices', () => {
     [
       'cross-references lose their braces',
       'serendipity',
-      'serendipity\n    n : good {luck} in making\n        discoveries [syn: {fortune}]',
-      'n : good luck in making discoveries [syn: fortune]',
+      'serendipity\n    good {luck} in making\n        discoveries',
+      'good luck in making discoveries',
       null,
     ],
     [
       'numbered senses give the first one',
-      'bank',
-      wordnetBank,
-      'n 1: sloping land (especially the slope beside a body of water) "they pulled the canoe up on the bank" 2: a financial institution that accepts deposits and channels the money into lending activities 3: a long ridge or pile',
-      'sloping land (especially the slope beside a body of water) "they pulled the canoe up on the bank"',
+      'w',
+      'w\n 1: the first sense, said at some length here\n 2: the second sense, which makes the whole definition long enough to cut',
+      '1: the first sense, said at some length here 2: the second sense, which makes the whole definition long enough to cut',
+      'the first sense, said at some length here',
     ],
     [
       'paragraphs give the first one',
@@ -42,6 +35,6 @@ describe('meaningChoices', () => {
       'the first clause',
     ],
   ])('%s', (_name, word, definition, whole, firstSense) => {
-    expect(meaningChoices(word, definition)).toEqual({ whole, firstSense });
+    expect(meaningChoices(word, definition)).toEqual({ whole, senses: [], firstSense });
   });
 });

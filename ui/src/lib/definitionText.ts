@@ -1,12 +1,15 @@
 // Turns a dictionary's definition (plain text laid out for a terminal) into texts for the
 // one-line Meaning field.
+import { wordnetSenses, type Sense } from './wordnetSenses';
 
 /** A definition longer than this is also offered as its first sense. */
 export const LONG_DEFINITION = 100;
 
 export interface MeaningChoices {
   whole: string;
-  /** The first sense alone, when the definition is long and has more than one. */
+  /** The senses' texts alone, when the definition is a WordNet entry. */
+  senses: Sense[];
+  /** Else the first sense alone, when the definition is long and has more than one. */
   firstSense: string | null;
 }
 
@@ -40,9 +43,10 @@ function firstSenseOf(lines: string[], whole: string): string {
 export function meaningChoices(word: string, definition: string): MeaningChoices {
   const lines = withoutHeadword(word, definition.split('\n'));
   const whole = collapse(lines.join('\n'));
-  if (whole.length <= LONG_DEFINITION) {
-    return { whole, firstSense: null };
+  const senses = wordnetSenses(whole);
+  if (senses.length > 0 || whole.length <= LONG_DEFINITION) {
+    return { whole, senses, firstSense: null };
   }
   const sense = firstSenseOf(lines, whole);
-  return { whole, firstSense: sense !== '' && sense !== whole ? sense : null };
+  return { whole, senses, firstSense: sense !== '' && sense !== whole ? sense : null };
 }
