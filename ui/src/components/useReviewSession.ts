@@ -16,6 +16,14 @@ interface Graded {
   wasNew: boolean;
 }
 
+// The core's answer about a word deleted since the session showed or graded it.
+function wordIsGone(failure: unknown, word: Word): boolean {
+  return failure === `no word with id ${word.id}`;
+}
+
+const newLeftAfter = (kept: Graded[], newLimit: number) =>
+  Math.max(0, newLimit - kept.filter((entry) => entry.wasNew).length);
+
 export interface ReviewCardState {
   word: Word;
   /** Never graded before this card: it counts against the session's new-word limit. */
@@ -32,6 +40,8 @@ export interface ReviewSession {
   newLeft: number;
   canUndo: boolean;
   error: string;
+  /** The words of this session found deleted by the last step, said once. */
+  deleted: string[];
   reveal: () => void;
   grade: (grade: Grade) => void;
   undo: () => void;
@@ -48,9 +58,9 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
   const [card, setCard] = useState<ReviewCardState | null>(null);
   const [history, setHistory] = useState<Graded[]>([]);
   const [error, setError] = useState('');
+  const [deleted, setDeleted] = useState<string[]>([]);
   const busy = useRef(false);
-  const newSeen = history.filter((entry) => entry.wasNew).length;
-  const newLeft = Math.max(0, newLimit - newSeen);
+  const newLeft = newLeftAfter(history, newLimit);
 
   const show = useCallback(async (word: Word | null, isNew: boolean) => {
     if (!word) {
@@ -69,6 +79,7 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
       return;
     }
     busy.current = true;
+    setDeleted([]);
     try {
       await work();
       setError('');
@@ -109,6 +120,14 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
     return () => window.clearTimeout(timer);
   }, [card, queue, newLeft, next, step]);
 
+  // A deleted word's grades can no longer be taken back: they leave the session's history.
+  const forget = useCallback((word: Word, kept: Graded[]): Graded[] => {
+    const left = kept.filter((entry) => entry.word.id !== word.id);
+    setHistory(left);
+    setDeleted((names) => [...names, word.word]);
+    return left;
+  }, []);
+
   const reveal = useCallback(() => {
     setCard((current) => (current ? { ...current, revealed: true } : current));
   }, []);
@@ -120,29 +139,50 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
       }
       const graded: Graded = { word: card.word, wasNew: card.isNew };
       void step(async () => {
-        await gradeWord(graded.word.id, choice);
-        setHistory((current) => [...current, graded]);
+        let kept = [...history, graded];
+        try {
+          await gradeWord(graded.word.id, choice);
+          setHistory(kept);
+        } catch (failure: unknown) {
+          if (!wordIsGone(failure, graded.word)) {
+            throw failure;
+          }
+          kept = forget(graded.word, history);
+        }
         markDueCountStale();
-        await next(newLeft - (graded.wasNew ? 1 : 0));
+        await next(newLeftAfter(kept, newLimit));
       });
     },
-    [card, newLeft, next, step],
+    [card, history, newLimit, next, forget, step],
   );
 
+  // Takes back the latest grade whose word still exists, dropping those of deleted words on the way.
   const undo = useCallback(() => {
-    const last = history.at(-1);
-    if (!last) {
+    if (history.length === 0) {
       return;
     }
     void step(async () => {
-      await undoGrade(last.word.id);
-      setHistory((current) => current.slice(0, -1));
-      markDueCountStale();
-      const answer = await getReviewQueue(allTopics, newLeft + (last.wasNew ? 1 : 0));
-      setQueue(answer);
-      await show(last.word, last.wasNew);
+      let left = history;
+      for (let last = left.at(-1); last; last = left.at(-1)) {
+        try {
+          await undoGrade(last.word.id);
+        } catch (failure: unknown) {
+          if (!wordIsGone(failure, last.word)) {
+            throw failure;
+          }
+          left = forget(last.word, left);
+          continue;
+        }
+        const kept = left.slice(0, -1);
+        setHistory(kept);
+        markDueCountStale();
+        const answer = await getReviewQueue(allTopics, newLeftAfter(kept, newLimit));
+        setQueue(answer);
+        await show(last.word, last.wasNew);
+        return;
+      }
     });
-  }, [history, allTopics, newLeft, show, step]);
+  }, [history, allTopics, newLimit, show, forget, step]);
 
-  return { queue, card, newLeft, canUndo: history.length > 0, error, reveal, grade, undo };
+  return { queue, card, newLeft, canUndo: history.length > 0, error, deleted, reveal, grade, undo };
 }
