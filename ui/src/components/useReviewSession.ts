@@ -21,6 +21,10 @@ function wordIsGone(failure: unknown, word: Word): boolean {
   return failure === `no word with id ${word.id}`;
 }
 
+// A grade's interval counts from the moment it is given: the labels are asked again while a card
+// stays open, and when the window comes back to the front.
+const PREVIEW_REFRESH_MS = 60 * 1000;
+
 const newLeftAfter = (kept: Graded[], newLimit: number) =>
   Math.max(0, newLimit - kept.filter((entry) => entry.wasNew).length);
 
@@ -71,6 +75,32 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
     const preview = await previewGrades(word.id);
     setCard((current) => (current?.word.id === word.id ? { ...current, preview } : current));
   }, []);
+
+  const shownWordId = card?.word.id;
+  useEffect(() => {
+    if (shownWordId === undefined) {
+      return undefined;
+    }
+    const refresh = () => {
+      previewGrades(shownWordId).then(
+        (preview) => setCard((current) => (current?.word.id === shownWordId ? { ...current, preview } : current)),
+        (failure: unknown) => console.error('Failed to refresh the grade intervals:', failure),
+      );
+    };
+    const onVisible = () => {
+      if (document.visibilityState === 'visible') {
+        refresh();
+      }
+    };
+    const timer = window.setInterval(refresh, PREVIEW_REFRESH_MS);
+    window.addEventListener('focus', refresh);
+    document.addEventListener('visibilitychange', onVisible);
+    return () => {
+      window.clearInterval(timer);
+      window.removeEventListener('focus', refresh);
+      document.removeEventListener('visibilitychange', onVisible);
+    };
+  }, [shownWordId]);
 
   // Runs one step at a time; keys pressed meanwhile are dropped rather than applied to a card
   // that is about to change.

@@ -1,6 +1,6 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { GradePreview, Memory, ReviewQueue, Word } from '../lib/bridge';
 import { failWith } from '../test/fakeBridge';
 import { renderApp } from '../test/renderApp';
@@ -171,6 +171,34 @@ describe('ReviewPage', () => {
     await screen.findByRole('heading', { name: 'All caught up' });
     expect(screen.queryByText(/was deleted/)).not.toBeInTheDocument();
     expect(screen.queryByRole('button', { name: 'Undo' })).toBeInTheDocument();
+  });
+
+  describe('asks for the grade intervals again', () => {
+    afterEach(() => {
+      vi.useRealTimers();
+    });
+
+    it.each([
+      { when: 'the card has been open a minute', happen: () => void vi.advanceTimersByTime(60 * 1000) },
+      { when: 'the window comes back to the front', happen: () => void fireEvent.focus(window) },
+    ])('when $when', async ({ happen }) => {
+      vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+      // As the core answers at a later time: the due times moved on with the clock.
+      let goodInDays = 2;
+      renderApp('/review', {
+        ...reviewCore([perro]),
+        preview_grades: () => ({ ...preview(perro.id), good: memory(perro.id, goodInDays * 86400) }),
+      });
+      await cardShows('perro');
+      await userEvent.keyboard(' ');
+      const good = screen.getByRole('button', { name: /^Good/ });
+      await waitFor(() => expect(good).toHaveTextContent('Good2d'));
+
+      goodInDays = 3;
+      act(happen);
+
+      await waitFor(() => expect(good).toHaveTextContent('Good3d'));
+    });
   });
 
   it('brings new words after the due ones, no more than the session limit, counting an undone one again', async () => {
