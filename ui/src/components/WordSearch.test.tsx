@@ -2,6 +2,7 @@ import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { Word } from '../lib/bridge';
+import { releaseAndReloadPage } from '../test/releasePage';
 import { renderApp } from '../test/renderApp';
 import { wordRecord } from '../test/wordRecord';
 
@@ -160,5 +161,30 @@ describe('WordSearch', () => {
     await expect.poll(() => screen.getAllByRole('option').map((option) => option.textContent)).toEqual([
       'cafetièrekitchena coffee pot',
     ]);
+  });
+
+  it('keeps its query across a release of the page', async () => {
+    renderApp('/settings', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+
+    await releaseAndReloadPage();
+
+    expect(await screen.findByPlaceholderText('Search all words')).toHaveValue('caf');
+    await userEvent.click(searchField());
+    expect(await screen.findByRole('option', { name: /Café/ })).toBeInTheDocument();
+  });
+
+  it('starts empty on the page the user moves to', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+
+    await userEvent.click(screen.getByRole('link', { name: 'Settings' }));
+
+    await screen.findByRole('heading', { level: 1, name: 'Settings' });
+    expect(searchField()).toHaveValue('');
+    await userEvent.click(searchField());
+    expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
   });
 });
