@@ -10,6 +10,7 @@ import {
   type Word,
 } from '../lib/bridge';
 import { markDueCountStale } from '../lib/dueCount';
+import { usePageDraft } from '../lib/usePageDraft';
 
 interface Graded {
   word: Word;
@@ -55,26 +56,35 @@ export interface ReviewSession {
  * One sitting of reviews over the switched-on topics (or all of them): the due words in due order,
  * then new words until `newLimit` of them were graded. Each grade is stored at once; undo takes
  * back the session's grades, last first, and shows that word again. A session keeps its scope and
- * limit: the page starts a new one when they change.
+ * limit: the page starts a new one when they change. The card on screen and the grades that can
+ * be taken back outlive a release of the page, as the page's other drafts do.
  */
 export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSession {
   const [queue, setQueue] = useState<ReviewQueue | null>(null);
-  const [card, setCard] = useState<ReviewCardState | null>(null);
-  const [history, setHistory] = useState<Graded[]>([]);
+  const [card, setCard] = usePageDraft<ReviewCardState | null>('review.card', null);
+  const [history, setHistory] = usePageDraft<Graded[]>('review.history', []);
   const [error, setError] = useState('');
   const [deleted, setDeleted] = useState<string[]>([]);
   const busy = useRef(false);
   const newLeft = newLeftAfter(history, newLimit);
+  const newLeftAtStart = useRef(newLeft);
 
-  const show = useCallback(async (word: Word | null, isNew: boolean) => {
-    if (!word) {
-      setCard(null);
-      return;
-    }
-    setCard({ word, isNew, preview: null, revealed: false });
-    const preview = await previewGrades(word.id);
-    setCard((current) => (current?.word.id === word.id ? { ...current, preview } : current));
-  }, []);
+  // `resumed`: the card a released page showed stays as it was (its meaning shown or not) when it
+  // is still the one to show.
+  const show = useCallback(
+    async (word: Word | null, isNew: boolean, resumed = false) => {
+      if (!word) {
+        setCard(null);
+        return;
+      }
+      setCard((current) =>
+        resumed && current?.word.id === word.id ? current : { word, isNew, preview: null, revealed: false },
+      );
+      const preview = await previewGrades(word.id);
+      setCard((current) => (current?.word.id === word.id ? { ...current, preview } : current));
+    },
+    [setCard],
+  );
 
   const shownWordId = card?.word.id;
   useEffect(() => {
@@ -100,7 +110,7 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
       window.removeEventListener('focus', refresh);
       document.removeEventListener('visibilitychange', onVisible);
     };
-  }, [shownWordId]);
+  }, [shownWordId, setCard]);
 
   // Runs one step at a time; keys pressed meanwhile are dropped rather than applied to a card
   // that is about to change.
@@ -122,20 +132,19 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
   }, []);
 
   const next = useCallback(
-    async (left: number) => {
+    async (left: number, resumed = false) => {
       const answer = await getReviewQueue(allTopics, left);
       setQueue(answer);
       // Due words come first: the head is new only when nothing is due.
-      await show(answer.word, answer.due === 0);
+      await show(answer.word, answer.due === 0, resumed);
     },
     [allTopics, show],
   );
 
   useEffect(() => {
     // The first card: the state changes only once the core has answered.
-    // eslint-disable-next-line react-hooks/set-state-in-effect
-    void step(() => next(newLimit));
-  }, [next, step, newLimit]);
+    void step(() => next(newLeftAtStart.current, true));
+  }, [next, step]);
 
   // When everything is done, the page comes alive again by itself when the next word falls due.
   useEffect(() => {
@@ -156,11 +165,11 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
     setHistory(left);
     setDeleted((names) => [...names, word.word]);
     return left;
-  }, []);
+  }, [setHistory]);
 
   const reveal = useCallback(() => {
     setCard((current) => (current ? { ...current, revealed: true } : current));
-  }, []);
+  }, [setCard]);
 
   const grade = useCallback(
     (choice: Grade) => {
@@ -183,7 +192,7 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
         await next(newLeftAfter(kept, newLimit));
       });
     },
-    [card, history, newLimit, next, forget, step],
+    [card, history, setHistory, newLimit, next, forget, step],
   );
 
   // Takes back the latest grade whose word still exists, dropping those of deleted words on the way.
@@ -212,7 +221,7 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
         return;
       }
     });
-  }, [history, allTopics, newLimit, show, forget, step]);
+  }, [history, setHistory, allTopics, newLimit, show, forget, step]);
 
   return { queue, card, newLeft, canUndo: history.length > 0, error, deleted, reveal, grade, undo };
 }

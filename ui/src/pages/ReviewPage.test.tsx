@@ -3,6 +3,7 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { GradePreview, Memory, ReviewQueue, Word } from '../lib/bridge';
 import { failWith } from '../test/fakeBridge';
+import { releaseAndReloadPage } from '../test/releasePage';
 import { renderApp } from '../test/renderApp';
 
 const word = (id: number, text: string, meaning: string): Word => ({
@@ -199,6 +200,24 @@ describe('ReviewPage', () => {
 
       await waitFor(() => expect(good).toHaveTextContent('Good3d'));
     });
+  });
+
+  it('comes back after a release of the page where it was, with the grades that can be taken back', async () => {
+    const { core } = renderApp('/review', reviewCore([perro, gato]));
+    await cardShows('perro');
+    await userEvent.keyboard(' 3');
+    await cardShows('gato');
+    await userEvent.keyboard(' ');
+    await screen.findByText('cat');
+
+    await releaseAndReloadPage();
+
+    expect(await screen.findByRole('heading', { level: 2, name: 'gato' }, { timeout: 5000 })).toBeInTheDocument();
+    expect(screen.getByText('cat')).toBeInTheDocument();
+    await waitFor(() => expect(screen.getByRole('button', { name: /^Good/ })).toHaveTextContent('Good2d'));
+    await userEvent.keyboard('{Control>}z{/Control}');
+    await cardShows('perro');
+    expect(core.callsOf('undo_grade').map((call) => call.args)).toEqual([{ id: 1 }]);
   });
 
   it('brings new words after the due ones, no more than the session limit, counting an undone one again', async () => {
