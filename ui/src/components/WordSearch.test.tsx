@@ -187,4 +187,34 @@ describe('WordSearch', () => {
     await userEvent.click(searchField());
     expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
   });
+
+  it('opens the edit dialog with the focus in its Word field, and Esc closes it', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+
+    expect(within(dialog).getByRole('textbox', { name: 'Word' })).toHaveFocus();
+    await userEvent.keyboard('{Escape}');
+
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(searchField()).toHaveFocus();
+  });
+
+  it('leaves the edit dialog open when Esc closes its list of definitions', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe], lookup_word: () => [] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Look up' }));
+    const list = await within(dialog).findByRole('region', { name: 'Definitions' });
+
+    within(list).getByRole('button', { name: 'Close' }).focus();
+    await userEvent.keyboard('{Escape}');
+
+    expect(within(dialog).queryByRole('region', { name: 'Definitions' })).not.toBeInTheDocument();
+    expect(screen.getByRole('dialog', { name: 'Edit Word' })).toBeInTheDocument();
+  });
 });
