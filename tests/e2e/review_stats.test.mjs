@@ -48,8 +48,15 @@ async function waitForCard(page) {
   return page.$eval('#review-word', (heading) => heading.textContent);
 }
 
+// Neither wider than the window nor scrolling on below the page's content (text hidden for
+// screen readers takes no room).
 async function pageFitsItsWindow(page) {
-  return page.evaluate(() => document.documentElement.scrollWidth <= document.documentElement.clientWidth);
+  return page.evaluate(() => {
+    const { scrollWidth, clientWidth, scrollHeight, clientHeight } = document.documentElement;
+    const main = document.querySelector('main');
+    const contentEnd = main.lastElementChild.getBoundingClientRect().bottom + window.scrollY + parseFloat(getComputedStyle(main).paddingBottom);
+    return scrollWidth <= clientWidth && scrollHeight <= Math.max(clientHeight, Math.ceil(contentEnd) + 1);
+  });
 }
 
 describe('review and statistics', { timeout: 300_000 }, () => {

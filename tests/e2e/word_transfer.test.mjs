@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { run, waitUntil } from './support/processes.mjs';
-import { click, saveScreenshot, waitForText } from './support/ui.mjs';
+import { click, saveScreenshot, waitForNoText, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
 
 // CRLF, a byte order mark, a header row, a quoted field with a comma, quotes and a line break,
@@ -20,6 +20,21 @@ const importFile = [
   'chien 🐕,dog,animals',
   '',
 ].join('\r\n');
+
+// Where the notice of `text` is drawn, against the header and the page's switches.
+function noticePlacement(page, text) {
+  return page.evaluate((wanted) => {
+    const toast = [...document.querySelectorAll('.Toastify__toast')].find((element) => element.textContent.includes(wanted));
+    const box = toast.getBoundingClientRect();
+    const overlaps = (other) =>
+      box.left < other.right && other.left < box.right && box.top < other.bottom && other.top < box.bottom;
+    return {
+      withinHeader: box.bottom <= document.querySelector('nav').getBoundingClientRect().bottom,
+      coveredSwitches: [...document.querySelectorAll('main [role="switch"]')].filter((control) => overlaps(control.getBoundingClientRect())).length,
+      centre: { x: box.left + box.width / 2, y: box.top + box.height / 2 },
+    };
+  }, text);
+}
 
 describe('import and export', { timeout: 240_000 }, () => {
   let world;
@@ -44,6 +59,12 @@ describe('import and export', { timeout: 240_000 }, () => {
     await click(page, 'button', 'Import 3 words');
     await waitForText(page, 'Added 3 words');
     await page.waitForSelector('a[href="/wordbook/1"]');
+    // The notice covers none of the page's controls that the import changed, and goes on time
+    // even under the pointer.
+    const notice = await noticePlacement(page, 'Added 3 words');
+    assert.deepEqual([notice.withinHeader, notice.coveredSwitches], [true, 0]);
+    await page.mouse.move(notice.centre.x, notice.centre.y);
+    await waitForNoText(page, 'Added 3 words');
 
     assert.deepEqual(await app.invoke('get_topics'), [
       { id: 1, topic: 'animals', is_active: false },

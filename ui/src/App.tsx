@@ -1,4 +1,4 @@
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, type CSSProperties } from 'react';
 import { BrowserRouter, Route, Routes } from 'react-router';
 import { ToastContainer } from 'react-toastify/unstyled';
 import { AddWordRequestWatcher } from './components/AddWordRequestWatcher';
@@ -14,6 +14,11 @@ import { WordsPage } from './pages/WordsPage';
 // Loaded on first visit, each as a script of its own, so the words page's script stays as small.
 const ReviewPage = lazy(() => import('./pages/ReviewPage').then((page) => ({ default: page.ReviewPage })));
 const StatsPage = lazy(() => import('./pages/StatsPage').then((page) => ({ default: page.StatsPage })));
+
+// Notices sit in the header's band, over its middle: never over the page's controls that the
+// action they report has just changed. They go on time, the pointer over them or not.
+const toastBand = { '--toastify-toast-top': '8px' } as CSSProperties;
+const toastInBand: CSSProperties = { minHeight: 48 };
 
 export function App() {
   return (
@@ -47,7 +52,15 @@ export function App() {
       </BrowserRouter>
       <UpdateWatcher />
       <RecoveryWatcher />
-      <ToastContainer position="bottom-right" theme="dark" autoClose={3500} pauseOnHover pauseOnFocusLoss />
+      <ToastContainer
+        position="top-center"
+        theme="dark"
+        autoClose={3500}
+        pauseOnHover={false}
+        pauseOnFocusLoss
+        style={toastBand}
+        toastStyle={toastInBand}
+      />
     </AppProvider>
   );
 }

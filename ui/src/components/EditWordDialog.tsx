@@ -41,6 +41,7 @@ export function EditWordDialog({ word, onClose, onSaved }: EditWordDialogProps) 
     <Modal
       isOpen
       onClose={onClose}
+      hasUnsavedText={wordText !== word.word || meaningText !== word.meaning}
       title="Edit Word"
       actions={
         <>

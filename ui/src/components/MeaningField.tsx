@@ -75,6 +75,8 @@ export function MeaningField({ word, value, onChange, placeholder, required, foc
           className="absolute left-0 z-20 mt-1 max-h-96 w-md max-w-[calc(100vw-2rem)] overflow-y-auto rounded-box border border-base-300 bg-base-100 p-2 shadow-lg"
           onKeyDown={(event) => {
             if (event.key === 'Escape') {
+              // Handled: a dialog around the field stays open.
+              event.preventDefault();
               setLookUp({ state: 'closed' });
             }
           }}

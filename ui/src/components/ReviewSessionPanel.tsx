@@ -21,6 +21,12 @@ function nextDueText(nextDue: string | null): string {
   return `The next word falls due ${when}.`;
 }
 
+function deletedText(words: string[]): string {
+  const quoted = words.map((word) => `"${word}"`);
+  const named = quoted.length > 1 ? `${quoted.slice(0, -1).join(', ')} and ${quoted.at(-1)}` : quoted[0];
+  return `${named} ${words.length > 1 ? 'were' : 'was'} deleted, so ${words.length > 1 ? 'they leave' : 'it leaves'} this session.`;
+}
+
 /** A review session from the keyboard: Space or Enter shows the meaning, 1–4 grade, Ctrl+Z undoes. */
 export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean; newLimit: number }) {
   const session = useReviewSession(allTopics, newLimit);
@@ -81,6 +87,11 @@ export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean
             )}
           </div>
         </section>
+      )}
+      {session.deleted.length > 0 && (
+        <p role="status" className="text-center text-sm text-base-content/70">
+          {deletedText(session.deleted)}
+        </p>
       )}
       {session.error && (
         <p role="alert" className="text-center text-error">

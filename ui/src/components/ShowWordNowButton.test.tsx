@@ -2,6 +2,7 @@ import { screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { Topic } from '../lib/bridge';
+import { deferred } from '../test/fakeBridge';
 import { renderApp } from '../test/renderApp';
 
 const topic = (id: number, name: string, isActive = false): Topic => ({ id, topic: name, is_active: isActive });
@@ -28,6 +29,19 @@ describe('ShowWordNowButton', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Show a word now' }));
 
     expect(await screen.findByText(said)).toBeInTheDocument();
+    expect(core.callsOf('show_word_now')).toHaveLength(1);
+  });
+
+  it('judges a click made before the topics are loaded (a replayed first-frame click) on the stored topics', async () => {
+    const topics = deferred<Topic[]>();
+    const { core } = renderApp('/', { get_topics: () => topics.promise, show_word_now: () => word });
+    expect(screen.getByText('Loading topics…')).toBeInTheDocument();
+
+    await userEvent.click(screen.getByRole('button', { name: 'Show a word now' }));
+    topics.resolve([topic(1, 'animals', true)]);
+
+    expect(await screen.findByText('Showing "perro".')).toBeInTheDocument();
+    expect(screen.queryByText(/No topic is switched on/)).toBeNull();
     expect(core.callsOf('show_word_now')).toHaveLength(1);
   });
 });

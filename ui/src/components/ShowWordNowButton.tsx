@@ -1,19 +1,24 @@
 import { useState } from 'react';
-import { showWordNow, type Topic } from '../lib/bridge';
+import { getTopics, showWordNow, type Topic } from '../lib/bridge';
 import { Button } from './Button';
 
-/** Shows a word of the switched-on topics as a notification at once, as a reminder would. */
-export function ShowWordNowButton({ topics }: { topics: Topic[] }) {
+/**
+ * Shows a word of the switched-on topics as a notification at once, as a reminder would.
+ * `topics` is null while the page is still loading them: a click then (a click on the first frame
+ * is replayed as soon as the page is live) reads them itself, so it is judged on the stored topics.
+ */
+export function ShowWordNowButton({ topics }: { topics: Topic[] | null }) {
   const [status, setStatus] = useState('');
   const [showing, setShowing] = useState(false);
 
   const handleClick = async () => {
-    if (!topics.some((topic) => topic.is_active)) {
-      setStatus('No topic is switched on. Switch one on to be shown its words.');
-      return;
-    }
     setShowing(true);
     try {
+      const loaded = topics ?? (await getTopics());
+      if (!loaded.some((topic) => topic.is_active)) {
+        setStatus('No topic is switched on. Switch one on to be shown its words.');
+        return;
+      }
       const word = await showWordNow();
       setStatus(word ? `Showing "${word.word}".` : 'The switched-on topics have no words.');
     } catch (error: unknown) {

@@ -9,6 +9,7 @@ import { onWordEdited } from '../lib/wordEdits';
 import { ConfirmDialog } from './ConfirmDialog';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from './TextInput';
+import { useFollowTheEnd } from './useFollowTheEnd';
 import { useWordPages } from './useWordPages';
 import { WordRows } from './WordRows';
 
@@ -62,6 +63,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
     // A layout without heights (a test's) measures nothing: the estimate stands.
     measureElement: (element) => element.getBoundingClientRect().height || ROW_HEIGHT_ESTIMATE,
   });
+  useFollowTheEnd(virtualizer.getTotalSize(), total ?? 0);
   const items = virtualizer.getVirtualItems();
   const firstShown = items[0]?.index ?? 0;
   const lastShown = items.at(-1)?.index ?? 0;

@@ -2,6 +2,7 @@ import { screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import type { Word } from '../lib/bridge';
+import { releaseAndReloadPage } from '../test/releasePage';
 import { renderApp } from '../test/renderApp';
 import { wordRecord } from '../test/wordRecord';
 
@@ -170,5 +171,60 @@ describe('WordSearch', () => {
     await expect.poll(() => screen.getAllByRole('option').map((option) => option.textContent)).toEqual([
       'cafetièrekitchena coffee pot',
     ]);
+  });
+
+  it('keeps its query across a release of the page', async () => {
+    renderApp('/settings', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+
+    await releaseAndReloadPage();
+
+    expect(await screen.findByPlaceholderText('Search all words')).toHaveValue('caf');
+    await userEvent.click(searchField());
+    expect(await screen.findByRole('option', { name: /Café/ })).toBeInTheDocument();
+  });
+
+  it('starts empty on the page the user moves to', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+
+    await userEvent.click(screen.getByRole('link', { name: 'Settings' }));
+
+    await screen.findByRole('heading', { level: 1, name: 'Settings' });
+    expect(searchField()).toHaveValue('');
+    await userEvent.click(searchField());
+    expect(screen.queryByRole('listbox')).not.toBeInTheDocument();
+  });
+
+  it('opens the edit dialog with the focus in its Word field, and Esc closes it', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+
+    expect(within(dialog).getByRole('textbox', { name: 'Word' })).toHaveFocus();
+    await userEvent.keyboard('{Escape}');
+
+    expect(screen.queryByRole('dialog')).not.toBeInTheDocument();
+    expect(searchField()).toHaveFocus();
+  });
+
+  it('leaves the edit dialog open when Esc closes its list of definitions', async () => {
+    renderApp('/', { ...pageHandlers, search_words: () => [cafe], lookup_word: () => [] });
+    await userEvent.type(await screen.findByPlaceholderText('Search all words'), 'caf');
+    await screen.findByRole('option');
+    await userEvent.keyboard('{Enter}');
+    const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
+    await userEvent.click(within(dialog).getByRole('button', { name: 'Look up' }));
+    const list = await within(dialog).findByRole('region', { name: 'Definitions' });
+
+    within(list).getByRole('button', { name: 'Close' }).focus();
+    await userEvent.keyboard('{Escape}');
+
+    expect(within(dialog).queryByRole('region', { name: 'Definitions' })).not.toBeInTheDocument();
+    expect(screen.getByRole('dialog', { name: 'Edit Word' })).toBeInTheDocument();
   });
 });

@@ -1,6 +1,8 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import { Search } from 'lucide-react';
+import { useLocation } from 'react-router';
 import { searchWords, type Word } from '../lib/bridge';
+import { usePageDraft } from '../lib/usePageDraft';
 import { announceWordEdited } from '../lib/wordEdits';
 import { EditWordDialog } from './EditWordDialog';
 import { MatchedText } from './MatchedText';
@@ -27,11 +29,19 @@ function typingInAField(target: EventTarget | null): boolean {
 /**
  * The header's search over every topic: `/` or Ctrl+K puts the cursor in it, results come as
  * the user types, Enter or a click opens the word's edit dialog, Esc clears the field and gives
- * the focus back to where it was.
+ * the focus back to where it was. The query outlives a release of the page, as the page's other
+ * drafts do, but not a move to another page, whose header starts empty.
  */
 export function WordSearch() {
-  const [query, setQuery] = useState('');
+  const [query, setQuery] = usePageDraft('wordSearch.query', '');
   const [found, setFound] = useState<Found | null>(null);
+  const { pathname } = useLocation();
+  const [queryPath, setQueryPath] = useState(pathname);
+  if (queryPath !== pathname) {
+    setQueryPath(pathname);
+    setQuery('');
+    setFound(null);
+  }
   const [open, setOpen] = useState(false);
   const [active, setActive] = useState(0);
   const [editing, setEditing] = useState<Word | null>(null);

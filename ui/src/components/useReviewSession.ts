@@ -10,11 +10,24 @@ import {
   type Word,
 } from '../lib/bridge';
 import { markDueCountStale } from '../lib/dueCount';
+import { usePageDraft } from '../lib/usePageDraft';
 
 interface Graded {
   word: Word;
   wasNew: boolean;
 }
+
+// The core's answer about a word deleted since the session showed or graded it.
+function wordIsGone(failure: unknown, word: Word): boolean {
+  return failure === `no word with id ${word.id}`;
+}
+
+// A grade's interval counts from the moment it is given: the labels are asked again while a card
+// stays open, and when the window comes back to the front.
+const PREVIEW_REFRESH_MS = 60 * 1000;
+
+const newLeftAfter = (kept: Graded[], newLimit: number) =>
+  Math.max(0, newLimit - kept.filter((entry) => entry.wasNew).length);
 
 export interface ReviewCardState {
   word: Word;
@@ -32,6 +45,8 @@ export interface ReviewSession {
   newLeft: number;
   canUndo: boolean;
   error: string;
+  /** The words of this session found deleted by the last step, said once. */
+  deleted: string[];
   reveal: () => void;
   grade: (grade: Grade) => void;
   undo: () => void;
@@ -41,26 +56,61 @@ export interface ReviewSession {
  * One sitting of reviews over the switched-on topics (or all of them): the due words in due order,
  * then new words until `newLimit` of them were graded. Each grade is stored at once; undo takes
  * back the session's grades, last first, and shows that word again. A session keeps its scope and
- * limit: the page starts a new one when they change.
+ * limit: the page starts a new one when they change. The card on screen and the grades that can
+ * be taken back outlive a release of the page, as the page's other drafts do.
  */
 export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSession {
   const [queue, setQueue] = useState<ReviewQueue | null>(null);
-  const [card, setCard] = useState<ReviewCardState | null>(null);
-  const [history, setHistory] = useState<Graded[]>([]);
+  const [card, setCard] = usePageDraft<ReviewCardState | null>('review.card', null);
+  const [history, setHistory] = usePageDraft<Graded[]>('review.history', []);
   const [error, setError] = useState('');
+  const [deleted, setDeleted] = useState<string[]>([]);
   const busy = useRef(false);
-  const newSeen = history.filter((entry) => entry.wasNew).length;
-  const newLeft = Math.max(0, newLimit - newSeen);
+  const newLeft = newLeftAfter(history, newLimit);
+  const newLeftAtStart = useRef(newLeft);
 
-  const show = useCallback(async (word: Word | null, isNew: boolean) => {
-    if (!word) {
-      setCard(null);
-      return;
+  // `resumed`: the card a released page showed stays as it was (its meaning shown or not) when it
+  // is still the one to show.
+  const show = useCallback(
+    async (word: Word | null, isNew: boolean, resumed = false) => {
+      if (!word) {
+        setCard(null);
+        return;
+      }
+      setCard((current) =>
+        resumed && current?.word.id === word.id ? current : { word, isNew, preview: null, revealed: false },
+      );
+      const preview = await previewGrades(word.id);
+      setCard((current) => (current?.word.id === word.id ? { ...current, preview } : current));
+    },
+    [setCard],
+  );
+
+  const shownWordId = card?.word.id;
+  useEffect(() => {
+    if (shownWordId === undefined) {
+      return undefined;
     }
-    setCard({ word, isNew, preview: null, revealed: false });
-    const preview = await previewGrades(word.id);
-    setCard((current) => (current?.word.id === word.id ? { ...current, preview } : current));
-  }, []);
+    const refresh = () => {
+      previewGrades(shownWordId).then(
+        (preview) => setCard((current) => (current?.word.id === shownWordId ? { ...current, preview } : current)),
+        (failure: unknown) => console.error('Failed to refresh the grade intervals:', failure),
+      );
+    };
+    const onVisible = () => {
+      if (document.visibilityState === 'visible') {
+        refresh();
+      }
+    };
+    const timer = window.setInterval(refresh, PREVIEW_REFRESH_MS);
+    window.addEventListener('focus', refresh);
+    document.addEventListener('visibilitychange', onVisible);
+    return () => {
+      window.clearInterval(timer);
+      window.removeEventListener('focus', refresh);
+      document.removeEventListener('visibilitychange', onVisible);
+    };
+  }, [shownWordId, setCard]);
 
   // Runs one step at a time; keys pressed meanwhile are dropped rather than applied to a card
   // that is about to change.
@@ -69,6 +119,7 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
       return;
     }
     busy.current = true;
+    setDeleted([]);
     try {
       await work();
       setError('');
@@ -81,20 +132,19 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
   }, []);
 
   const next = useCallback(
-    async (left: number) => {
+    async (left: number, resumed = false) => {
       const answer = await getReviewQueue(allTopics, left);
       setQueue(answer);
       // Due words come first: the head is new only when nothing is due.
-      await show(answer.word, answer.due === 0);
+      await show(answer.word, answer.due === 0, resumed);
     },
     [allTopics, show],
   );
 
   useEffect(() => {
     // The first card: the state changes only once the core has answered.
-    // eslint-disable-next-line react-hooks/set-state-in-effect
-    void step(() => next(newLimit));
-  }, [next, step, newLimit]);
+    void step(() => next(newLeftAtStart.current, true));
+  }, [next, step]);
 
   // When everything is done, the page comes alive again by itself when the next word falls due.
   useEffect(() => {
@@ -109,9 +159,17 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
     return () => window.clearTimeout(timer);
   }, [card, queue, newLeft, next, step]);
 
+  // A deleted word's grades can no longer be taken back: they leave the session's history.
+  const forget = useCallback((word: Word, kept: Graded[]): Graded[] => {
+    const left = kept.filter((entry) => entry.word.id !== word.id);
+    setHistory(left);
+    setDeleted((names) => [...names, word.word]);
+    return left;
+  }, [setHistory]);
+
   const reveal = useCallback(() => {
     setCard((current) => (current ? { ...current, revealed: true } : current));
-  }, []);
+  }, [setCard]);
 
   const grade = useCallback(
     (choice: Grade) => {
@@ -120,29 +178,50 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
       }
       const graded: Graded = { word: card.word, wasNew: card.isNew };
       void step(async () => {
-        await gradeWord(graded.word.id, choice);
-        setHistory((current) => [...current, graded]);
+        let kept = [...history, graded];
+        try {
+          await gradeWord(graded.word.id, choice);
+          setHistory(kept);
+        } catch (failure: unknown) {
+          if (!wordIsGone(failure, graded.word)) {
+            throw failure;
+          }
+          kept = forget(graded.word, history);
+        }
         markDueCountStale();
-        await next(newLeft - (graded.wasNew ? 1 : 0));
+        await next(newLeftAfter(kept, newLimit));
       });
     },
-    [card, newLeft, next, step],
+    [card, history, setHistory, newLimit, next, forget, step],
   );
 
+  // Takes back the latest grade whose word still exists, dropping those of deleted words on the way.
   const undo = useCallback(() => {
-    const last = history.at(-1);
-    if (!last) {
+    if (history.length === 0) {
       return;
     }
     void step(async () => {
-      await undoGrade(last.word.id);
-      setHistory((current) => current.slice(0, -1));
-      markDueCountStale();
-      const answer = await getReviewQueue(allTopics, newLeft + (last.wasNew ? 1 : 0));
-      setQueue(answer);
-      await show(last.word, last.wasNew);
+      let left = history;
+      for (let last = left.at(-1); last; last = left.at(-1)) {
+        try {
+          await undoGrade(last.word.id);
+        } catch (failure: unknown) {
+          if (!wordIsGone(failure, last.word)) {
+            throw failure;
+          }
+          left = forget(last.word, left);
+          continue;
+        }
+        const kept = left.slice(0, -1);
+        setHistory(kept);
+        markDueCountStale();
+        const answer = await getReviewQueue(allTopics, newLeftAfter(kept, newLimit));
+        setQueue(answer);
+        await show(last.word, last.wasNew);
+        return;
+      }
     });
-  }, [history, allTopics, newLeft, show, step]);
+  }, [history, setHistory, allTopics, newLimit, show, forget, step]);
 
-  return { queue, card, newLeft, canUndo: history.length > 0, error, reveal, grade, undo };
+  return { queue, card, newLeft, canUndo: history.length > 0, error, deleted, reveal, grade, undo };
 }

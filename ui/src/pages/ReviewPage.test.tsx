@@ -1,7 +1,9 @@
-import { screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { GradePreview, Memory, ReviewQueue, Word } from '../lib/bridge';
+import { failWith } from '../test/fakeBridge';
+import { releaseAndReloadPage } from '../test/releasePage';
 import { renderApp } from '../test/renderApp';
 
 const word = (id: number, text: string, meaning: string): Word => ({
@@ -35,22 +37,31 @@ const preview = (wordId: number): GradePreview => ({
 
 /**
  * A core with `due` words due and `fresh` words never graded, in that order: a grade takes the
- * word out of the queue and undo puts it back at the front, as the due order would.
+ * word out of the queue and undo puts it back at the front, as the due order would. The test
+ * deletes words behind the session's back by adding their ids to `deleted`.
  */
-function reviewCore(due: Word[], fresh: Word[] = [], newLimit = 20) {
+function reviewCore(due: Word[], fresh: Word[] = [], newLimit = 20, deleted = new Set<number>()) {
   const waiting = { due: [...due], fresh: [...fresh] };
   const graded: { word: Word; wasNew: boolean }[] = [];
   const queue = (args: Record<string, unknown> | undefined): ReviewQueue => {
     const limit = Number(args?.newLimit);
-    const head = waiting.due[0] ?? (limit > 0 ? waiting.fresh[0] : undefined) ?? null;
-    return { word: head, due: waiting.due.length, new: waiting.fresh.length, next_due: '2026-03-02T09:30:00Z' };
+    const living = waiting.due.filter((entry) => !deleted.has(entry.id));
+    const livingFresh = waiting.fresh.filter((entry) => !deleted.has(entry.id));
+    const head = living[0] ?? (limit > 0 ? livingFresh[0] : undefined) ?? null;
+    return { word: head, due: living.length, new: livingFresh.length, next_due: '2026-03-02T09:30:00Z' };
   };
+  // Each command about a word answers as the core does once the word was deleted.
+  const ofLivingWord =
+    (handler: (id: number) => unknown) =>
+    (args: Record<string, unknown> | undefined): unknown => {
+      const id = Number(args?.id);
+      return deleted.has(id) ? failWith(`no word with id ${id}`) : handler(id);
+    };
   return {
     get_review_options: () => ({ new_words_per_session: newLimit }),
     get_review_queue: queue,
-    preview_grades: (args: Record<string, unknown> | undefined) => preview(Number(args?.id)),
-    grade_word: (args: Record<string, unknown> | undefined) => {
-      const id = Number(args?.id);
+    preview_grades: ofLivingWord(preview),
+    grade_word: ofLivingWord((id) => {
       const dueIndex = waiting.due.findIndex((entry) => entry.id === id);
       const list = dueIndex >= 0 ? waiting.due : waiting.fresh;
       const [taken] = list.splice(list.findIndex((entry) => entry.id === id), 1);
@@ -58,14 +69,15 @@ function reviewCore(due: Word[], fresh: Word[] = [], newLimit = 20) {
         graded.push({ word: taken, wasNew: dueIndex < 0 });
       }
       return memory(id, 86400);
-    },
-    undo_grade: (args: Record<string, unknown> | undefined) => {
-      const last = graded.pop();
+    }),
+    undo_grade: ofLivingWord((id) => {
+      const index = graded.map((entry) => entry.word.id).lastIndexOf(id);
+      const [last] = index >= 0 ? graded.splice(index, 1) : [];
       if (last) {
         (last.wasNew ? waiting.fresh : waiting.due).unshift(last.word);
       }
-      return memory(Number(args?.id), 0);
-    },
+      return memory(id, 0);
+    }),
   };
 }
 
@@ -129,6 +141,83 @@ describe('ReviewPage', () => {
     await userEvent.keyboard('{Control>}z{/Control}');
     expect(core.callsOf('undo_grade')).toHaveLength(1);
     expect(screen.queryByRole('button', { name: 'Undo' })).not.toBeInTheDocument();
+  });
+
+  it('drops the words deleted during the session, says so once, and goes on', async () => {
+    const deleted = new Set<number>();
+    const { core } = renderApp('/review', reviewCore([perro, gato, vaca], [], 20, deleted));
+    await cardShows('perro');
+    await userEvent.keyboard(' 3');
+    await cardShows('gato');
+    await userEvent.keyboard(' 3');
+    await cardShows('vaca');
+    deleted.add(gato.id).add(vaca.id);
+
+    // The card on screen was deleted: its grade is not stored, and the session goes on.
+    await userEvent.keyboard(' 3');
+    await screen.findByRole('heading', { name: 'All caught up' });
+    expect(screen.getByText('"vaca" was deleted, so it leaves this session.')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+
+    // Undo passes over the deleted word's grade to the last one that can be taken back.
+    await userEvent.keyboard('{Control>}z{/Control}');
+    await cardShows('perro');
+    expect(screen.getByText('"gato" was deleted, so it leaves this session.')).toBeInTheDocument();
+    expect(screen.queryByText(/"vaca" was deleted/)).not.toBeInTheDocument();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
+    expect(core.callsOf('undo_grade').map((call) => call.args?.id)).toEqual([2, 1]);
+
+    // Told once: the next step says nothing more about them.
+    await userEvent.keyboard(' 3');
+    await screen.findByRole('heading', { name: 'All caught up' });
+    expect(screen.queryByText(/was deleted/)).not.toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Undo' })).toBeInTheDocument();
+  });
+
+  describe('asks for the grade intervals again', () => {
+    afterEach(() => {
+      vi.useRealTimers();
+    });
+
+    it.each([
+      { when: 'the card has been open a minute', happen: () => void vi.advanceTimersByTime(60 * 1000) },
+      { when: 'the window comes back to the front', happen: () => void fireEvent.focus(window) },
+    ])('when $when', async ({ happen }) => {
+      vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+      // As the core answers at a later time: the due times moved on with the clock.
+      let goodInDays = 2;
+      renderApp('/review', {
+        ...reviewCore([perro]),
+        preview_grades: () => ({ ...preview(perro.id), good: memory(perro.id, goodInDays * 86400) }),
+      });
+      await cardShows('perro');
+      await userEvent.keyboard(' ');
+      const good = screen.getByRole('button', { name: /^Good/ });
+      await waitFor(() => expect(good).toHaveTextContent('Good2d'));
+
+      goodInDays = 3;
+      act(happen);
+
+      await waitFor(() => expect(good).toHaveTextContent('Good3d'));
+    });
+  });
+
+  it('comes back after a release of the page where it was, with the grades that can be taken back', async () => {
+    const { core } = renderApp('/review', reviewCore([perro, gato]));
+    await cardShows('perro');
+    await userEvent.keyboard(' 3');
+    await cardShows('gato');
+    await userEvent.keyboard(' ');
+    await screen.findByText('cat');
+
+    await releaseAndReloadPage();
+
+    expect(await screen.findByRole('heading', { level: 2, name: 'gato' }, { timeout: 5000 })).toBeInTheDocument();
+    expect(screen.getByText('cat')).toBeInTheDocument();
+    await waitFor(() => expect(screen.getByRole('button', { name: /^Good/ })).toHaveTextContent('Good2d'));
+    await userEvent.keyboard('{Control>}z{/Control}');
+    await cardShows('perro');
+    expect(core.callsOf('undo_grade').map((call) => call.args)).toEqual([{ id: 1 }]);
   });
 
   it('brings new words after the due ones, no more than the session limit, counting an undone one again', async () => {

@@ -119,7 +119,7 @@ export function WordsPage() {
       <section>
         <h2 className="mb-4 text-xl font-bold">Topics</h2>
         <div className="mb-4 flex flex-wrap items-center gap-2">
-          <ShowWordNowButton topics={topics ?? []} />
+          <ShowWordNowButton topics={topics} />
           <ImportWordsButton onImported={loadTopics} />
           <ExportWordsButton />
         </div>
