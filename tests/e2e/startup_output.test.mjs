@@ -11,6 +11,8 @@ import { waitUntil } from './support/processes.mjs';
 import { createWorld } from './support/world.mjs';
 
 const engineDump = /qt\.webenginecontext/;
+// Said by the engine on every start as root, whose sandbox the tests switch off.
+const sandboxNotice = /Sandboxing disabled by user/;
 const notice = /no notification server answered/g;
 
 test('without a notification server, the first reminder says so once, and the engine keeps quiet', { timeout: 120_000 }, async (t) => {
@@ -28,6 +30,7 @@ test('without a notification server, the first reminder says so once, and the en
   assert.equal(stderr.match(notice).length, 1, stderr);
   assert.match(stderr, /^LumaQuill: no notification server answered on the session bus .*start one \(for example dunst\) to see them$/m);
   assert.doesNotMatch(stderr, engineDump, stderr);
+  assert.doesNotMatch(stderr, sandboxNotice, stderr);
 });
 
 test('--verbose keeps the engine\'s start-up output', { timeout: 120_000 }, async (t) => {
