@@ -16,7 +16,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev
   # a virtual display, a session bus, a Secret Service and a notification server that draws on
   # the display, for runs without a desktop
-  xvfb xauth dbus gnome-keyring dunst libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth dbus gnome-keyring notification-daemon libgl1-mesa-dri fonts-dejavu-core
 )
 test_packages=(
   # C++ tests and the fake account server
