@@ -21,8 +21,8 @@ std::string help_text() {
          "  -h, --help         print this help and exit\n"
          "  --version          print the version and exit\n"
          "\n"
-         "Qt's own options (such as -platform NAME) are understood too, and the web engine's\n"
-         "flags follow --webEngineArgs. `man " +
+         "Qt's own options (such as -platform NAME) are understood too, and what follows\n"
+         "--webEngineArgs is left to the web engine. `man " +
          build_config::product_name + "` says more.\n";
 }
 
