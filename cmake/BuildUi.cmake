@@ -2,8 +2,11 @@
 #   UI_DIR       the front end's folder (package.json, sources)
 #   DIST         where this build folder keeps its own built front end
 #   NPM          the npm executable
-#   NODE_TOOLS   the folder of a newer Node.js that scripts/install-deps.sh installs when the
-#                system's is too old for the build tools; first on PATH when it exists
+#   NODE_TOOLS   the folder of a newer Node.js and its npm that scripts/install-deps.sh installs
+#                when the system's Node.js is too old for the build tools; when it exists it comes
+#                first on PATH and its npm is used instead of NPM, so `npm ci` and the build both
+#                run under that Node.js (an npm run by an older one skips packages meant for newer
+#                ones, such as the bundler's native part)
 #   WEBSITE_URL  the product web site, handed to the front end at build time
 #   STAMP        a file of the build folder recording the last successful build's inputs
 # `npm ci` runs when node_modules is missing or package-lock.json changed since the last build
@@ -15,6 +18,9 @@
 set(search_path "$ENV{PATH}")
 if(IS_DIRECTORY ${NODE_TOOLS})
   set(search_path "${NODE_TOOLS}:${search_path}")
+  if(EXISTS ${NODE_TOOLS}/npm)
+    set(NPM ${NODE_TOOLS}/npm)
+  endif()
 endif()
 
 function(run_npm)

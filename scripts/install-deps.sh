@@ -16,7 +16,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev
   # a virtual display, a session bus, a Secret Service and a notification server that draws on
   # the display, for runs without a desktop
-  xvfb xauth dbus gnome-keyring dunst libgl1-mesa-dri fonts-dejavu-core
+  xvfb xauth dbus gnome-keyring notification-daemon libgl1-mesa-dri fonts-dejavu-core
 )
 test_packages=(
   # C++ tests and the fake account server
@@ -79,28 +79,36 @@ if ((${#missing[@]})); then
 fi
 
 # The front end's build tools need Node.js 20.19 or later; Debian 12's own is 18. When the
-# system's is older, Node.js 22 comes from the npm registry (its `node` package) into
-# build-tools/node, which the build puts first on PATH (cmake/BuildUi.cmake) and so does this script.
+# system's is older, Node.js 22 and an npm of its own come from the npm registry (their `node` and
+# `npm` packages) into build-tools/node, which the build puts first on PATH (cmake/BuildUi.cmake)
+# and so does this script. Every npm step then runs under that Node.js: Debian's npm starts
+# under Debian's node whatever PATH says, and an npm under Node.js 18 skips the packages meant
+# for newer ones (the bundler's native part), which the build under Node.js 22 then misses.
 node_tools="$root/build-tools/node"
+node_bin="$node_tools/node_modules/.bin"
 node_is_recent() {
   "$1" -e 'const [major, minor] = process.versions.node.split(".").map(Number);
            process.exit(major > 20 || (major === 20 && minor >= 19) ? 0 : 1)' 2>/dev/null
 }
-if ! node_is_recent node && ! node_is_recent "$node_tools/node_modules/.bin/node"; then
-  echo "install-deps: Node.js $(node --version) is older than the 20.19 the front end's build needs; installing Node.js 22 from the npm registry into build-tools/node"
-  npm install --prefix "$node_tools" --no-save --no-audit --no-fund --loglevel=error node@22 </dev/null >/dev/null
+if ! node_is_recent node && ! { node_is_recent "$node_bin/node" && [[ -x $node_bin/npm ]]; }; then
+  echo "install-deps: Node.js $(node --version) is older than the 20.19 the front end's build needs; installing Node.js 22 and npm 10 from the npm registry into build-tools/node"
+  npm install --prefix "$node_tools" --no-save --no-audit --no-fund --loglevel=error node@22 npm@10 </dev/null >/dev/null
 fi
-if [[ -x $node_tools/node_modules/.bin/node ]]; then
-  export PATH="$node_tools/node_modules/.bin:$PATH"
+if [[ -x $node_bin/node ]]; then
+  export PATH="$node_bin:$PATH"
 fi
 
-# npm ci only where node_modules is missing or older than the lock file (npm stamps its own
-# copy of the lock inside node_modules on every install).
+# npm ci only where node_modules is missing, older than the lock file (npm stamps its own copy of
+# the lock inside node_modules on every install) or installed under another Node.js (which may
+# have skipped packages that this one needs).
+node_version=$(node --version)
 for dir in "${npm_dirs[@]}"; do
   lock="$root/$dir/package-lock.json"
   stamp="$root/$dir/node_modules/.package-lock.json"
-  if [[ -f $lock && (! -f $stamp || $lock -nt $stamp) ]]; then
-    echo "install-deps: npm ci in $dir"
+  node_stamp="$root/$dir/node_modules/.installed-with-node"
+  if [[ -f $lock && (! -f $stamp || $lock -nt $stamp || $(cat "$node_stamp" 2>/dev/null) != "$node_version") ]]; then
+    echo "install-deps: npm ci in $dir (Node.js $node_version)"
     (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error </dev/null)
+    echo "$node_version" >"$node_stamp"
   fi
 done

@@ -2,8 +2,9 @@
 # Builds LumaQuill (build/, release settings, the real account server) and runs it.
 # Installs whatever is missing first. With no display it starts a virtual one (Xvfb) and says so;
 # with no session bus it starts one, so the tray item and notifications have a bus to live on, and
-# a notification server (dunst) on it that draws the reminders on the display.
-# Arguments go to LumaQuill (--verbose, --background).
+# a notification server (notification-daemon) on it that draws the reminders on the display, with
+# their buttons, as a desktop does. Without a runtime folder (XDG_RUNTIME_DIR) it makes a private
+# one for the run. Arguments go to LumaQuill (--verbose, --background, --help).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,10 +23,14 @@ fi
 # The helpers run in sessions of their own, so Ctrl+C reaches only LumaQuill, which quits cleanly
 # while its display and bus are still there; they are ended after it.
 helper_pids=()
+private_runtime=
 cleanup() {
   for pid in "${helper_pids[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  if [[ -n $private_runtime ]]; then
+    rm -rf "$private_runtime"
+  fi
 }
 trap cleanup EXIT
 
@@ -41,6 +46,16 @@ first_line_of() {
   rm -f "$file"
 }
 
+# Qt wants a runtime folder of the user's own (mode 0700) and complains on the terminal without
+# one; LumaQuill's single-instance socket lives there too. A login session has one; a root shell
+# on a fresh machine often does not, so the run gets a private one (mktemp makes it 0700).
+handover_env=()
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+  private_runtime=$(mktemp -d --tmpdir lumaquill-runtime.XXXXXX)
+  export XDG_RUNTIME_DIR=$private_runtime
+  handover_env+=("XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR")
+fi
+
 own_display_or_bus=0
 if [[ -z ${DISPLAY:-} ]]; then
   own_display_or_bus=1
@@ -53,6 +68,7 @@ if [[ -z ${DISPLAY:-} ]]; then
     exit 1
   fi
   export DISPLAY=":$display"
+  handover_env+=("DISPLAY=$DISPLAY")
   echo "run: no display found, so LumaQuill runs on a virtual one (Xvfb, DISPLAY=$DISPLAY, 1280x800)."
   echo "run: look at it with: DISPLAY=$DISPLAY import -window root shot.png"
 fi
@@ -68,7 +84,8 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
     exit 1
   fi
   export DBUS_SESSION_BUS_ADDRESS
-  setsid dunst >/dev/null 2>&1 &
+  # notification-daemon draws a reminder's buttons ("I knew it", "Show meaning"), as desktops do.
+  setsid /usr/lib/notification-daemon/notification-daemon >/dev/null 2>&1 &
   helper_pids+=($!)
   for _ in $(seq 50); do
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -76,7 +93,10 @@ if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]]; then
       grep -q 'boolean true' && break
     sleep 0.1
   done
-  echo "run: no session bus found, so LumaQuill runs on a private one, with dunst showing its reminders on $DISPLAY."
+  echo "run: no session bus found, so LumaQuill runs on a private one, with notification-daemon showing its reminders on $DISPLAY."
+fi
+if ((${#handover_env[@]})); then
+  echo "run: to hand it a word from another terminal: ${handover_env[*]} $build/src/lumaquill --add-word WORD"
 fi
 
 # On a display or bus of run.sh's own there is no tray host, so no tray menu to quit from.

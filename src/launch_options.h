@@ -4,10 +4,15 @@
 #include <QStringList>
 #include <optional>
 
+#include "result.h"
+
 namespace lumaquill {
 
-// What the command line asks of a start. Unknown arguments are ignored, as before these flags.
+// What the command line asks of a start.
 struct LaunchOptions {
+  // --help (-h) and --version: print that to stdout and exit, before anything else is looked at.
+  bool help = false;
+  bool version = false;
   // --background: start in the tray without showing the main window (how a login starts it); a
   // later start with it, while one runs, changes nothing on screen.
   bool background = false;
@@ -22,7 +27,11 @@ struct LaunchOptions {
   std::optional<AddWord> add_word;
 };
 
-// `arguments` as QCoreApplication::arguments() gives them: the program first.
-LaunchOptions launch_options(const QStringList& arguments);
+// `arguments` as the process got them: the program first. Besides LumaQuill's own options, Qt's
+// (those QApplication takes out of the command line, such as -platform NAME or -style NAME, also
+// written with two dashes) are let through, and so is everything after --webEngineArgs, which is
+// the web engine's. Any other argument that starts with "-" is an error naming it; other words are
+// ignored, as they always were.
+Result<LaunchOptions> launch_options(const QStringList& arguments);
 
 }  // namespace lumaquill

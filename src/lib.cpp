@@ -11,6 +11,7 @@
 #include "autostart/autostart_entry.h"
 #include "build_config.h"
 #include "dispatcher.h"
+#include "launch_help.h"
 #include "launch_options.h"
 #include "managed_state.h"
 #include "quick_add/add_word_request.h"
@@ -27,6 +28,9 @@
 namespace lumaquill {
 
 namespace {
+
+// The exit status of a command line that cannot be understood, as getopt-based tools use it.
+constexpr int command_line_error = 2;
 
 // The XDG data directory named after the application identifier; empty when there is none.
 std::filesystem::path application_data_dir() {
@@ -83,12 +87,20 @@ void request_add_word(AppHandle& app, quick_add::AddWordRequests& requests,
 }  // namespace
 
 int run(int argc, char* argv[]) {
-  const LaunchOptions options = launch_options(raw_arguments(argc, argv));
-  // Before anything exists that a refusal by the engine would leave behind.
-  if (const auto refusal =
-          shell::engine_refusal(shell::this_engine_start(raw_arguments(argc, argv)))) {
-    std::fprintf(stderr, "%s\n", refusal->c_str());
-    return EXIT_FAILURE;
+  const QStringList command_line = raw_arguments(argc, argv);
+  // Answered before the QApplication exists: they need no display, and never reach a running
+  // instance.
+  const auto parsed = launch_options(command_line);
+  if (!parsed) {
+    std::fprintf(stderr, "%s: %s\n%s\n", build_config::product_name,
+                 parsed.error().message.c_str(), usage_line().c_str());
+    return command_line_error;
+  }
+  const LaunchOptions& options = *parsed;
+  if (options.help || options.version) {
+    const std::string text = options.help ? help_text() : version_line() + "\n";
+    std::fputs(text.c_str(), stdout);
+    return EXIT_SUCCESS;
   }
   // All three must be in place before the QApplication exists.
   shell::quiet_engine_output(options.verbose);
@@ -113,6 +125,13 @@ int run(int argc, char* argv[]) {
     case shell::SingleInstance::Role::primary:
       break;
   }
+  // Only the running instance starts the web engine, so only it can be refused (a start that
+  // hands over needs none); before anything exists that the refusal would leave behind.
+  if (const auto refusal = shell::engine_refusal(shell::this_engine_start(command_line))) {
+    std::fprintf(stderr, "%s\n", refusal->c_str());
+    instance.reset();
+    return EXIT_FAILURE;
+  }
 
   auto handle = std::make_shared<shell::QtAppHandle>();
   auto state = std::make_shared<ManagedState>();
@@ -129,9 +148,11 @@ int run(int argc, char* argv[]) {
   QObject::connect(instance.get(), &shell::SingleInstance::another_instance_started, instance.get(),
                    [app = handle.get(), add_word_requests](const QStringList& arguments) {
                      const auto later = launch_options(arguments);
-                     if (later.add_word) {
-                       request_add_word(*app, *add_word_requests, *later.add_word);
-                     } else if (!later.background) {
+                     // A start refuses a command line it does not understand before handing over.
+                     if (!later) return;
+                     if (later->add_word) {
+                       request_add_word(*app, *add_word_requests, *later->add_word);
+                     } else if (!later->background) {
                        tray::show_main_window(*app);
                      }
                    });

@@ -39,8 +39,8 @@ describe('adding a word from anywhere', { timeout: 240_000 }, () => {
     assert.equal(result.code, 0, result.stderr);
   }
 
-  async function addWord(args) {
-    const later = world.startApp({ args: ['--add-word', ...args] });
+  async function addWord(args, env = {}) {
+    const later = world.startApp({ args: ['--add-word', ...args], env });
     const { code } = await later.waitForExit(30_000);
     assert.equal(code, 0, later.output());
   }
@@ -75,6 +75,15 @@ describe('adding a word from anywhere', { timeout: 240_000 }, () => {
     await addWord(['quixotic']);
     await click(page, 'button', 'Replace');
     await waitForWordToAdd(page, 'quixotic');
+  });
+
+  // The engine refuses root with its sandbox on, but a start that hands over starts no engine.
+  test('as root with the engine\'s sandbox on, a later start still hands its word over', {
+    skip: process.getuid() !== 0 && 'only root meets the refusal',
+  }, async () => {
+    await addWord(['placid'], { QTWEBENGINE_DISABLE_SANDBOX: undefined });
+    await click(page, 'button', 'Replace');
+    await waitForWordToAdd(page, 'placid');
   });
 });
 

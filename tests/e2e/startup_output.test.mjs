@@ -11,6 +11,8 @@ import { waitUntil } from './support/processes.mjs';
 import { createWorld } from './support/world.mjs';
 
 const engineDump = /qt\.webenginecontext/;
+// Said by the engine on every start as root, whose sandbox the tests switch off.
+const sandboxNotice = /Sandboxing disabled by user/;
 const notice = /no notification server answered/g;
 
 test('without a notification server, the first reminder says so once, and the engine keeps quiet', { timeout: 120_000 }, async (t) => {
@@ -28,6 +30,7 @@ test('without a notification server, the first reminder says so once, and the en
   assert.equal(stderr.match(notice).length, 1, stderr);
   assert.match(stderr, /^LumaQuill: no notification server answered on the session bus .*start one \(for example dunst\) to see them$/m);
   assert.doesNotMatch(stderr, engineDump, stderr);
+  assert.doesNotMatch(stderr, sandboxNotice, stderr);
 });
 
 test('--verbose keeps the engine\'s start-up output', { timeout: 120_000 }, async (t) => {
@@ -39,15 +42,19 @@ test('--verbose keeps the engine\'s start-up output', { timeout: 120_000 }, asyn
 
 // The engine refuses root with its sandbox on in a line of its own log that the quiet output keeps
 // off the terminal; the start says so itself, ends non-zero and leaves no socket or lock behind.
+// The engine's flag on the command line does not help: the quiet output's own engine flags make Qt
+// pass over the command line's.
 test('as root with the engine\'s sandbox on, a start says why it cannot run and leaves nothing behind', {
-  timeout: 60_000,
+  timeout: 120_000,
   skip: process.getuid() !== 0 && 'only root meets the refusal',
 }, async (t) => {
   const world = await createWorld({ keyring: false, accountServer: false, notifications: false });
   t.after(() => world.close());
-  const app = world.startApp({ env: { QTWEBENGINE_DISABLE_SANDBOX: undefined } });
-  const { code } = await app.waitForExit(30_000);
-  assert.notEqual(code, 0);
-  assert.match(app.stderr, /^LumaQuill cannot start: its web engine does not run as root with its sandbox on\. .*QTWEBENGINE_DISABLE_SANDBOX=1 lumaquill$/m);
-  assert.deepEqual(readdirSync(world.dirs.runtime).filter((name) => name.startsWith(buildConfig.appId)), []);
+  for (const args of [[], ['--webEngineArgs', '--no-sandbox']]) {
+    const app = world.startApp({ args, env: { QTWEBENGINE_DISABLE_SANDBOX: undefined } });
+    const { code } = await app.waitForExit(30_000);
+    assert.notEqual(code, 0, args.join(' '));
+    assert.match(app.stderr, /^LumaQuill cannot start: its web engine does not run as root with its sandbox on\. .*QTWEBENGINE_DISABLE_SANDBOX=1 lumaquill$/m, args.join(' '));
+    assert.deepEqual(readdirSync(world.dirs.runtime).filter((name) => name.startsWith(buildConfig.appId)), []);
+  }
 });

@@ -6,7 +6,8 @@ namespace lumaquill::shell {
 namespace {
 
 // Only root with the sandbox on, by neither Qt's switch nor the engine's flag, is refused; the
-// flag counts in the engine's flags and on the command line, never as the program's own name.
+// flag counts in the engine's flags, and on the command line while those are empty, never as the
+// program's own name.
 TEST(EnginePreflight, RefusesOnlyRootWithTheSandboxOn) {
   struct Case {
     const char* what;
@@ -26,6 +27,9 @@ TEST(EnginePreflight, RefusesOnlyRootWithTheSandboxOn) {
        {true, false, {}, program + QStringList{"--webEngineArgs", "--no-sandbox"}},
        false},
       {"root, a program named like the flag", {true, false, {}, {"--no-sandbox"}}, true},
+      {"root, the flag on the command line, which the engine's flags override",
+       {true, false, "--log-level=3", program + QStringList{"--webEngineArgs", "--no-sandbox"}},
+       true},
   };
   for (const auto& [what, start, refused] : cases) {
     const auto refusal = engine_refusal(start);

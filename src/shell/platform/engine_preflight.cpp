@@ -23,7 +23,10 @@ std::optional<std::string> engine_refusal(const EngineStart& start) {
   if (!start.as_root || start.sandbox_switched_off) return std::nullopt;
   const auto flags =
       start.engine_flags.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  if (flags.contains(no_sandbox) || start.arguments.mid(1).contains(no_sandbox)) {
+  // Qt hands the engine the command line's flags (those after --webEngineArgs) only while
+  // QTWEBENGINE_CHROMIUM_FLAGS is empty; the quiet start-up output fills it.
+  if (flags.contains(no_sandbox) ||
+      (flags.isEmpty() && start.arguments.mid(1).contains(no_sandbox))) {
     return std::nullopt;
   }
   return std::string(build_config::display_name) +

@@ -17,7 +17,8 @@ struct EngineStart {
   QStringList arguments;
 };
 
-// The start as this process sees it. Main thread, before the QApplication exists.
+// The start as this process sees it, once the start-up output is set up (quiet_engine_output adds
+// to the engine's flags). Main thread.
 EngineStart this_engine_start(const QStringList& arguments);
 
 // The fatal line to print before exiting non-zero when the engine is sure to refuse the start,
