@@ -26,9 +26,14 @@ describe('lowerForChromium102', () => {
       '.a{box-shadow:0 1px rgb(255 255 255 / 0.1) inset}',
     ],
     [
-      'the hex fallbacks and the color-mix() branches go, the oklch() branches stay',
+      'the hex fallbacks go, the oklch() and color-mix() branches stay',
       '@supports not (color: oklch(0% 0 0)){:root{--fallback-p:#000}.a{--btn-color:var(--fallback-p)}} @supports (color: oklch(0% 0 0)){.a{--btn-color:var(--p)}} @supports (color: color-mix(in oklab, black, black)){.a:hover{color:red}}',
-      '.a{--btn-color:var(--p)}',
+      '.a{--btn-color:var(--p)} .a:hover{color:red}',
+    ],
+    [
+      'colours darkened with black read darkened twins of their variables, passed on where a variable passes one on',
+      ':root{--p:46.44% 0.111 37.85;--b2:100% 0 0} .btn-primary{--btn-color:var(--p)} .btn:hover{background-color:color-mix(in oklab, oklch(var(--btn-color,var(--b2)) / var(--tw-bg-opacity,1)) 90%, black)} .link:hover{color:color-mix(in oklab,var(--fallback-p,oklch(var(--p)/1)) 80%,black)}',
+      ':root{--p:140 63 39;--p-d20:103 44 26;--p-d10:121 53 32;--b2:255 255 255;--b2-d20:190 190 190;--b2-d10:222 222 222} .btn-primary{--btn-color:var(--p);--btn-color-d20:var(--p-d20);--btn-color-d10:var(--p-d10)} .btn:hover{background-color:rgb(var(--btn-color-d10,var(--b2-d10)) / var(--tw-bg-opacity,1))} .link:hover{color:rgb(var(--p-d20)/1)}',
     ],
     [
       'selectors that need :has() go, the rest of their lists stays',

@@ -1,4 +1,4 @@
-import { formatRgb, parse, toGamut } from 'culori';
+import { formatRgb, interpolate, parse, toGamut } from 'culori';
 import type { AtRule, Container, Plugin, Root } from 'postcss';
 
 // The shell's engine is Qt WebEngine 6.4, that is Chromium 102. daisyUI 4 writes its colours as
@@ -6,7 +6,8 @@ import type { AtRule, Container, Plugin, Root } from 'postcss';
 // rules with @supports, and uses :has() in a few selectors; Chromium 102 has neither oklch(),
 // color-mix() nor :has(). This pass rewrites the stylesheet into what that engine draws as meant:
 // the channel variables become sRGB channels and every oklch() over them an rgb(), so translucent
-// fills stay translucent (its own hex fallbacks drop the alpha), each @supports block is kept or
+// fills stay translucent (its own hex fallbacks drop the alpha), colours darkened with
+// color-mix() read darkened twins of those variables, each @supports block is kept or
 // dropped as Chromium 102 with this rewrite would decide, and selectors that need :has() and
 // declarations of properties it lacks go.
 
@@ -14,7 +15,7 @@ import type { AtRule, Container, Plugin, Root } from 'postcss';
 const SUPPORTS_IN_CHROMIUM_102: Record<string, boolean> = {
   '(color:oklch(0% 0 0))': true,
   'not (color:oklch(0% 0 0))': false,
-  '(color:color-mix(in oklab,black,black))': false,
+  '(color:color-mix(in oklab,black,black))': true,
   'selector(:has(*))': false,
   'not selector(:has(*))': true,
 };
@@ -25,12 +26,13 @@ const PROPERTIES_CHROMIUM_102_LACKS = new Set(['scrollbar-color', 'text-wrap']);
 
 const CHANNELS = /^(-?[\d.]+%?)\s+(-?[\d.]+)\s+(-?[\d.]+)$/;
 
-function srgbChannels(lightness: string, chroma: string, hue: string): string {
-  const oklch = parse(`oklch(${lightness} ${chroma} ${hue})`);
-  const rgb = oklch === undefined ? undefined : formatRgb(toGamut('rgb', 'oklch')(oklch));
+// The sRGB channels (`r g b`, 0–255) of an opaque colour, mapped into sRGB if outside it.
+function srgbChannels(colour: string): string {
+  const parsed = parse(colour);
+  const rgb = parsed === undefined ? undefined : formatRgb(toGamut('rgb', 'oklch')(parsed));
   const numbers = rgb?.match(/\d+/g);
   if (numbers?.length !== 3) {
-    throw new Error(`cannot convert oklch(${lightness} ${chroma} ${hue}) to sRGB`);
+    throw new Error(`cannot convert ${colour} to sRGB`);
   }
   return numbers.join(' ');
 }
@@ -61,8 +63,39 @@ function lowerColours(value: string): string {
   return lowered
     .replace(/oklch\(\s*var\(/g, 'rgb(var(')
     .replace(/oklch\(\s*([\d.]+%?)\s+([\d.]+)\s+([\d.]+)\s*(?:\/\s*([^)]+))?\)/g, (_match, l: string, c: string, h: string, alpha?: string) =>
-      `rgb(${srgbChannels(l, c, h)}${alpha === undefined ? '' : ` / ${alpha.trim()}`})`,
+      `rgb(${srgbChannels(`oklch(${l} ${c} ${h})`)}${alpha === undefined ? '' : ` / ${alpha.trim()}`})`,
     );
+}
+
+// daisyUI 4 mixes only with black, to darken a hovered or pressed control by a fixed share. Each
+// channel variable gets a darkened twin per share (`--p` → `--p-d10`, mixed in OKLab as
+// color-mix() would), a variable that passes another on passes its twin on, and the mix reads
+// the twin: `color-mix(in oklab, rgb(var(--p)/1) 90%, black)` → `rgb(var(--p-d10)/1)`.
+const DARKENING = /^color-mix\(\s*in oklab,\s*(.+?)\s+(\d+)%,\s*black\s*\)$/s;
+
+function darkenedName(name: string, share: number): string {
+  return `${name}-d${share}`;
+}
+
+function darkenedReferences(value: string, share: number, channels: Set<string>): string {
+  return value.replace(/var\((--[\w-]+)/g, (match, name: string) =>
+    channels.has(name) ? `var(${darkenedName(name, share)}` : match,
+  );
+}
+
+function darkeningShares(root: Root): Set<number> {
+  const shares = new Set<number>();
+  root.walkDecls((decl) => {
+    const mix = DARKENING.exec(decl.value.trim());
+    if (mix) shares.add(100 - Number(mix[2]));
+  });
+  return shares;
+}
+
+function darkenedChannels(channels: string, share: number): string {
+  const colour = parse(`rgb(${channels})`);
+  const mixed = colour === undefined ? undefined : formatRgb(interpolate([colour, 'black'], 'oklab')(share / 100));
+  return srgbChannels(mixed ?? `a mix of ${channels} with black`);
 }
 
 // Splits a selector list at its top-level commas.
@@ -111,11 +144,17 @@ function resolveSupports(rule: AtRule): void {
   }
 }
 
+// The variables read as the channels of an oklch() colour, fallbacks included:
+// `oklch(var(--btn-color, var(--b2)) / 0.5)` reads --btn-color and --b2.
 function channelVariables(root: Root): Set<string> {
   const names = new Set<string>();
   root.walkDecls((decl) => {
-    for (const match of decl.value.matchAll(/oklch\(\s*var\((--[\w-]+)/g)) {
-      names.add(match[1] ?? '');
+    for (const match of decl.value.matchAll(/oklch\(/g)) {
+      const start = (match.index ?? 0) + match[0].length;
+      const channels = decl.value.slice(start, closingParenthesis(decl.value, start) - 1).split('/')[0] ?? '';
+      for (const name of channels.matchAll(/var\((--[\w-]+)/g)) {
+        names.add(name[1] ?? '');
+      }
     }
   });
   return names;
@@ -133,14 +172,26 @@ export default function lowerForChromium102(): Plugin {
     OnceExit(root) {
       root.walkAtRules('supports', resolveSupports);
       const channels = channelVariables(root);
+      const shares = darkeningShares(root);
       root.walkDecls((decl) => {
         const oklch = CHANNELS.exec(decl.value.trim());
         if (channels.has(decl.prop) && oklch) {
-          decl.value = srgbChannels(oklch[1] ?? '', oklch[2] ?? '', oklch[3] ?? '');
+          decl.value = srgbChannels(`oklch(${oklch[1]} ${oklch[2]} ${oklch[3]})`);
+          for (const share of shares) {
+            decl.cloneAfter({ prop: darkenedName(decl.prop, share), value: darkenedChannels(decl.value, share) });
+          }
+        } else if (channels.has(decl.prop) && decl.value.trim().startsWith('var(')) {
+          for (const share of shares) {
+            decl.cloneAfter({ prop: darkenedName(decl.prop, share), value: darkenedReferences(decl.value, share, channels) });
+          }
         } else if (decl.prop.startsWith('--fallback-') || PROPERTIES_CHROMIUM_102_LACKS.has(decl.prop)) {
           decl.remove();
         } else {
           decl.value = lowerColours(decl.value);
+          const mix = DARKENING.exec(decl.value.trim());
+          if (mix) {
+            decl.value = darkenedReferences(mix[1] ?? '', 100 - Number(mix[2]), channels);
+          }
         }
       });
       root.walkRules((rule) => {
