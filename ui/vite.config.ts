@@ -1,6 +1,8 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import { createServer } from 'vite';
-import tailwindcss from '@tailwindcss/vite';
+import tailwindcss from 'tailwindcss';
+import lowerForChromium102 from './stylesheet/lowerForChromium102.ts';
+import tailwindConfig from './tailwind.config.ts';
 
 // The Qt shell compiles a fixed list of files into the program: both documents
 // share one script (assets/app.js) and one stylesheet (assets/app.css), the
@@ -92,7 +94,10 @@ function paintBeforeScript(): Plugin {
 
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss(), paintBeforeScript(), checkShellBundle()],
+  plugins: [paintBeforeScript(), checkShellBundle()],
+  css: {
+    postcss: { plugins: [tailwindcss(tailwindConfig), lowerForChromium102()] },
+  },
   oxc: {
     jsx: { runtime: 'automatic' },
   },
@@ -100,8 +105,8 @@ export default defineConfig({
     assetsInlineLimit: Number.MAX_SAFE_INTEGER,
     modulePreload: false,
     cssCodeSplit: false,
-    // The shell's engine is Qt WebEngine 6.4, that is Chromium 102: without lowering, it drops
-    // every oklch() colour, color-mix() and range media query, and the pages lose their theme.
+    // The shell's engine is Qt WebEngine 6.4, that is Chromium 102 (see also the stylesheet's
+    // lowering in the PostCSS plugins above).
     target: ['chrome102'],
     cssTarget: ['chrome102'],
     rolldownOptions: {
