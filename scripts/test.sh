@@ -63,6 +63,11 @@ bash "$root/scripts/install-deps.sh" --test || {
   echo "0 passed, 1 failed"
   exit 1
 }
+# The UI and end-to-end runners use the Node.js that the set-up installed when the system's is
+# too old, as the build does.
+if [[ -x $root/build-tools/node/node_modules/.bin/node ]]; then
+  export PATH="$root/build-tools/node/node_modules/.bin:$PATH"
+fi
 
 mkdir -p "$logs"
 summary_and_exit() {
