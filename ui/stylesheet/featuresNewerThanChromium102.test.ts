@@ -1,26 +1,31 @@
 // @vitest-environment node
 import { fileURLToPath } from 'node:url';
-import { build } from 'vite';
+import { build, loadConfigFromFile } from 'vite';
 import { describe, expect, it } from 'vitest';
 import { featuresNewerThanChromium102 } from './featuresNewerThanChromium102';
 
 const uiFolder = fileURLToPath(new URL('..', import.meta.url));
 
+// The stylesheet as `vite build` makes it (the same CSS options from vite.config.ts), built alone so
+// the test does not bundle the scripts as well.
 async function builtStylesheet(): Promise<string> {
+  const loaded = await loadConfigFromFile({ command: 'build', mode: 'production' }, `${uiFolder}vite.config.ts`);
+  const { css, build: options } = loaded?.config ?? {};
   const output = await build({
     root: uiFolder,
-    configFile: `${uiFolder}vite.config.ts`,
+    configFile: false,
     logLevel: 'silent',
-    build: { write: false },
+    css,
+    build: { cssTarget: options?.cssTarget, write: false, rolldownOptions: { input: 'src/index.css' } },
   });
   const outputs = Array.isArray(output) ? output : [output];
-  const css = outputs
+  const stylesheets = outputs
     .flatMap((bundle) => ('output' in bundle ? bundle.output : []))
-    .find((file) => file.fileName === 'assets/app.css');
-  if (css?.type !== 'asset') {
-    throw new Error('the build wrote no assets/app.css');
+    .filter((file) => file.type === 'asset' && file.fileName.endsWith('.css'));
+  if (stylesheets.length !== 1 || stylesheets[0]?.type !== 'asset') {
+    throw new Error('the build wrote no stylesheet');
   }
-  return String(css.source);
+  return String(stylesheets[0].source);
 }
 
 describe('the stylesheet the shell ships', () => {
