@@ -49,7 +49,7 @@ Result<std::string> decode_query(const Arguments& args) {
     return args.invalid(key, "expected at most " + std::to_string(longest_query) +
                                  " characters, found " + std::to_string(length));
   }
-  if (const auto words = query_phrases(*query).size(); words > most_query_words) {
+  if (const auto words = text::query_phrases(*query).size(); words > most_query_words) {
     return args.invalid(key, "expected at most " + std::to_string(most_query_words) +
                                  " words, found " + std::to_string(words));
   }
