@@ -11,6 +11,7 @@ import {
 } from '../lib/bridge';
 import { markDueCountStale } from '../lib/dueCount';
 import { usePageDraft } from '../lib/usePageDraft';
+import { onWindowReturn } from '../lib/windowReturn';
 
 interface Graded {
   word: Word;
@@ -97,18 +98,11 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
         (failure: unknown) => console.error('Failed to refresh the grade intervals:', failure),
       );
     };
-    const onVisible = () => {
-      if (document.visibilityState === 'visible') {
-        refresh();
-      }
-    };
     const timer = window.setInterval(refresh, PREVIEW_REFRESH_MS);
-    window.addEventListener('focus', refresh);
-    document.addEventListener('visibilitychange', onVisible);
+    const stopListening = onWindowReturn(refresh);
     return () => {
       window.clearInterval(timer);
-      window.removeEventListener('focus', refresh);
-      document.removeEventListener('visibilitychange', onVisible);
+      stopListening();
     };
   }, [shownWordId, setCard]);
 

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { getReviewQueue } from './bridge';
+import { onWindowReturn } from './windowReturn';
 
 // Pages that change what is due (a grade, an undo, a topic switched) ask the navigation's badge
 // to count again; the badge owns the count.
@@ -24,18 +25,11 @@ export function useDueCount(): number | null {
 
   useEffect(() => {
     load();
-    const onVisible = () => {
-      if (document.visibilityState === 'visible') {
-        load();
-      }
-    };
     staleListeners.add(load);
-    document.addEventListener('visibilitychange', onVisible);
-    window.addEventListener('focus', load);
+    const stopListening = onWindowReturn(load);
     return () => {
       staleListeners.delete(load);
-      document.removeEventListener('visibilitychange', onVisible);
-      window.removeEventListener('focus', load);
+      stopListening();
     };
   }, [load]);
 

@@ -62,17 +62,25 @@ export function usePageDraft<T>(key: string, initial: T): [T, Dispatch<SetStateA
     return initial === null || typeof draft === typeof initial ? (draft as T) : initial;
   });
 
+  // A draft that holds its initial value is not kept: a new page starts from that value anyway,
+  // and a page whose fields are all untouched writes nothing.
+  const [initialText] = useState(() => JSON.stringify(initial));
   useEffect(() => {
     // Restored once: a later visit to the same page starts afresh.
     restoredDrafts().delete(key);
-    live.set(key, value);
-    save();
-  }, [key, value]);
+    if (JSON.stringify(value) !== initialText) {
+      live.set(key, value);
+      save();
+    } else if (live.delete(key)) {
+      save();
+    }
+  }, [key, value, initialText]);
 
   useEffect(
     () => () => {
-      live.delete(key);
-      save();
+      if (live.delete(key)) {
+        save();
+      }
     },
     [key],
   );
