@@ -16,9 +16,10 @@ const ReviewPage = lazy(() => import('./pages/ReviewPage').then((page) => ({ def
 const StatsPage = lazy(() => import('./pages/StatsPage').then((page) => ({ default: page.StatsPage })));
 
 // Notices sit in the header's band, over its middle: never over the page's controls that the
-// action they report has just changed. They go on time, the pointer over them or not.
+// action they report has just changed. They go on time, the pointer over them or not, and a click
+// on them reaches the header beneath, so a notice never stands between the user and navigation.
 const toastBand = { '--toastify-toast-top': '8px' } as CSSProperties;
-const toastInBand: CSSProperties = { minHeight: 48 };
+const toastInBand: CSSProperties = { minHeight: 48, pointerEvents: 'none' };
 
 export function App() {
   return (
@@ -60,6 +61,7 @@ export function App() {
         pauseOnFocusLoss
         style={toastBand}
         toastStyle={toastInBand}
+        closeButton={false}
       />
     </AppProvider>
   );

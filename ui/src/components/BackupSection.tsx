@@ -89,7 +89,7 @@ export function BackupSection({ onRestored }: BackupSectionProps) {
             <li key={backup.file} className="flex items-center justify-between gap-4">
               <span>
                 {formatBackupDate(backup.created_at)}
-                <span className="ml-2 text-sm text-base-content/60">{wordCount(backup.words)}</span>
+                <span className="ml-2 text-sm text-base-content/80">{wordCount(backup.words)}</span>
               </span>
               <Button
                 size="sm"

@@ -55,7 +55,7 @@ export function DictionarySection() {
     <section className="card bg-base-200 shadow-sm">
       <div className="card-body">
         <h2 className="card-title">Dictionary</h2>
-        <p className="text-sm text-base-content/60">
+        <p className="text-sm text-base-content/80">
           "Look up" asks a DICT server, such as dictd with the dictionaries installed on this computer.
         </p>
         <form className="flex flex-col gap-4" onSubmit={(event) => void handleSave(event)}>

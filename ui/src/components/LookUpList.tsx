@@ -50,7 +50,7 @@ export function LookUpList({ word, definitions, onChoose }: LookUpListProps) {
     <div className="flex flex-col gap-3">
       {byDictionary(definitions).map((group) => (
         <section key={group.dictionary} aria-label={group.title || group.dictionary}>
-          <h4 className="px-3 text-xs font-semibold text-base-content/70">
+          <h4 className="px-3 text-xs font-semibold text-base-content/80">
             {group.title || group.dictionary}
             {group.title && <span className="ml-1 font-normal">({group.dictionary})</span>}
           </h4>

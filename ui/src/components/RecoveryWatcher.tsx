@@ -17,7 +17,13 @@ export function RecoveryWatcher() {
     takeRecoveryNotice().then(
       (notice) => {
         if (notice !== null) {
-          toast.warning(recoveryMessage(notice), { toastId: 'database-recovered', autoClose: false });
+          toast.warning(recoveryMessage(notice), {
+            toastId: 'database-recovered',
+            autoClose: false,
+            // It stays until closed, so it takes clicks, unlike the passing notices.
+            closeButton: true,
+            style: { pointerEvents: 'auto' },
+          });
         }
       },
       (error: unknown) => console.error('Failed to ask about database recovery:', error),

@@ -59,7 +59,7 @@ function RadioGroup<T extends string>({
               <span>{choice.label}</span>
             </label>
             {choice.help && (
-              <p id={helpId} className="ml-7 text-sm text-base-content/70">
+              <p id={helpId} className="ml-7 text-sm text-base-content/80">
                 {choice.help}
               </p>
             )}

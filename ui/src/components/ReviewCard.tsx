@@ -34,7 +34,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
   return (
     <section className="card mx-auto w-full max-w-xl bg-base-200 shadow-sm" aria-labelledby="review-word">
       <div className="card-body items-center gap-4 text-center">
-        <p className="text-sm text-base-content/70">
+        <p className="text-sm text-base-content/80">
           <span className="sr-only">Topic: </span>
           {card.word.topic}
         </p>
@@ -66,7 +66,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
                 </button>
               ))}
             </div>
-            <p className="text-xs text-base-content/70">Keys 1 to 4 grade; Ctrl+Z takes back the last grade.</p>
+            <p className="text-xs text-base-content/80">Keys 1 to 4 grade; Ctrl+Z takes back the last grade.</p>
           </>
         ) : (
           <>
@@ -79,7 +79,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
             >
               Show meaning
             </button>
-            <p className="text-xs text-base-content/70">Space or Enter shows the meaning.</p>
+            <p className="text-xs text-base-content/80">Space or Enter shows the meaning.</p>
           </>
         )}
       </div>

@@ -68,7 +68,7 @@ export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean
   return (
     <div className="flex flex-col gap-4">
       {queue && (
-        <p className="text-center text-sm text-base-content/70" role="status" data-testid="review-remaining">
+        <p className="text-center text-sm text-base-content/80" role="status" data-testid="review-remaining">
           {queue.due} due · {Math.min(queue.new, session.newLeft)} new
         </p>
       )}
@@ -81,7 +81,7 @@ export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean
             </h2>
             <p data-testid="next-due">{nextDueText(queue.next_due)}</p>
             {queue.new > 0 && session.newLeft === 0 && (
-              <p className="text-sm text-base-content/70">
+              <p className="text-sm text-base-content/80">
                 This session&apos;s new words are done; {queue.new} more wait for the next one.
               </p>
             )}
@@ -89,7 +89,7 @@ export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean
         </section>
       )}
       {session.deleted.length > 0 && (
-        <p role="status" className="text-center text-sm text-base-content/70">
+        <p role="status" className="text-center text-sm text-base-content/80">
           {deletedText(session.deleted)}
         </p>
       )}

@@ -35,7 +35,7 @@ export function ShowWordNowButton({ topics }: { topics: Topic[] | null }) {
       <Button variant="secondary" styleType="outline" size="sm" disabled={showing} onClick={() => void handleClick()}>
         Show a word now
       </Button>
-      <p role="status" className="order-last text-sm text-base-content/70">
+      <p role="status" className="order-last text-sm text-base-content/80">
         {status}
       </p>
     </>

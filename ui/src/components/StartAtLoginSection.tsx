@@ -40,7 +40,7 @@ export function StartAtLoginSection() {
           disabled={busy}
           onChange={(event) => void change(event.target.checked)}
         />
-        <p className="text-sm text-base-content/60">
+        <p className="text-sm text-base-content/80">
           LumaQuill then starts in the tray, without its window, so your reminders keep coming.
         </p>
       </div>

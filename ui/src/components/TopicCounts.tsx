@@ -6,7 +6,7 @@ export function TopicCounts({ counts }: { counts: TopicStats | undefined }) {
     return null;
   }
   return (
-    <span className="text-xs text-base-content/70">
+    <span className="text-xs text-base-content/80">
       {counts.words === 1 ? '1 word' : `${counts.words} words`} · {counts.due} due
     </span>
   );

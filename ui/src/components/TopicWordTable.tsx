@@ -168,7 +168,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
               onDelete={setDeleting}
             />
           </table>
-          {footer && <p className="py-8 text-center text-base-content/60">{footer}</p>}
+          {footer && <p className="py-8 text-center text-base-content/80">{footer}</p>}
         </div>
       </div>
 

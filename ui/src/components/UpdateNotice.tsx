@@ -27,7 +27,7 @@ export function UpdateNotice({ onClose }: UpdateNoticeProps) {
           <X size={16} />
         </Button>
       </div>
-      <p className="text-sm text-base-content/70">Get the newest features and fixes. Update now or see what&apos;s new.</p>
+      <p className="text-sm text-base-content/80">Get the newest features and fixes. Update now or see what&apos;s new.</p>
       <div className="flex gap-2">
         <Button size="sm" styleType="ghost" variant="neutral" onClick={() => openAndClose('/changelog')}>
           See what&apos;s new

@@ -15,6 +15,8 @@ function showUpdateNotice(): void {
     closeOnClick: false,
     draggable: false,
     icon: false,
+    // Its buttons take clicks, unlike the passing notices'.
+    style: { pointerEvents: 'auto' },
   });
 }
 

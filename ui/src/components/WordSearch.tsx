@@ -166,7 +166,7 @@ export function WordSearch() {
         <kbd className="kbd kbd-sm opacity-60">/</kbd>
       </label>
       {showList && results.length === 0 && answeredQuery === trimmed && (
-        <p role="status" className={`${panelClassName} px-3 py-2 text-sm text-base-content/60`}>
+        <p role="status" className={`${panelClassName} px-3 py-2 text-sm text-base-content/80`}>
           No word matches "{trimmed}"
         </p>
       )}
@@ -190,7 +190,7 @@ export function WordSearch() {
                 </span>
                 <span className="badge shrink-0 badge-ghost badge-sm">{word.topic}</span>
               </div>
-              <div className="truncate text-sm text-base-content/70">
+              <div className="truncate text-sm text-base-content/80">
                 <MatchedText text={word.meaning} query={answeredQuery} />
               </div>
             </li>

@@ -63,7 +63,7 @@ export function LoginPage() {
               </Button>
             </div>
           </form>
-          <p className="mt-4 text-sm text-base-content/70">
+          <p className="mt-4 text-sm text-base-content/80">
             Don&apos;t have an account?{' '}
             <a href={websitePageUrl('/signup')} className="link link-primary" onClick={handleSignUp}>
               Sign Up.

@@ -72,7 +72,7 @@ export function SettingsPage() {
           <h2 className="card-title">Profile</h2>
           {isUserLoggedIn && userData ? (
             <div>
-              <p className="text-sm text-base-content/60">Email</p>
+              <p className="text-sm text-base-content/80">Email</p>
               <p className="font-medium">{userData.email}</p>
               <Button className="mt-3" variant="neutral" styleType="outline" onClick={() => void handleLogout()}>
                 Log Out
@@ -102,7 +102,7 @@ export function SettingsPage() {
                 value={interval}
                 onChange={(event) => setIntervalMinutes(Number(event.target.value))}
               />
-              <p className="mt-1 text-sm text-base-content/60">Between 1 and 1440 minutes (24 hours)</p>
+              <p className="mt-1 text-sm text-base-content/80">Between 1 and 1440 minutes (24 hours)</p>
             </div>
             <fieldset className="fieldset">
               <legend className="fieldset-legend">Notifications</legend>
@@ -127,7 +127,7 @@ export function SettingsPage() {
       <StartAtLoginSection />
       <DictionarySection />
 
-      <p className="mt-4 text-left text-xs text-base-content/60">{APP_VERSION}</p>
+      <p className="mt-4 text-left text-xs text-base-content/80">{APP_VERSION}</p>
     </div>
   );
 }

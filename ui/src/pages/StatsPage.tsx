@@ -38,7 +38,7 @@ function topicsSummary(stats: Stats): string {
 function Figure({ label, value }: { label: string; value: string }) {
   return (
     <div className="rounded-box bg-base-200 p-3 shadow-sm">
-      <dt className="text-sm text-base-content/70">{label}</dt>
+      <dt className="text-sm text-base-content/80">{label}</dt>
       <dd className="text-2xl font-bold">{value}</dd>
     </div>
   );

@@ -124,9 +124,9 @@ export function WordsPage() {
           <ExportWordsButton />
         </div>
         {topics === null ? (
-          <p className="text-base-content/60">Loading topics…</p>
+          <p className="text-base-content/80">Loading topics…</p>
         ) : topics.length === 0 ? (
-          <p className="text-base-content/60">No topics yet. Add a word to create your first topic.</p>
+          <p className="text-base-content/80">No topics yet. Add a word to create your first topic.</p>
         ) : (
           <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
             {topics.map((t) => (
