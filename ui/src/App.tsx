@@ -18,7 +18,7 @@ const StatsPage = lazy(() => import('./pages/StatsPage').then((page) => ({ defau
 // Notices sit in the header's band, over its middle: never over the page's controls that the
 // action they report has just changed. They go on time, the pointer over them or not, and a click
 // on them reaches the header beneath, so a notice never stands between the user and navigation.
-const toastBand = { '--toastify-toast-top': '8px' } as CSSProperties;
+const toastBand = { '--toastify-toast-top': '8px', pointerEvents: 'none' } as CSSProperties;
 const toastInBand: CSSProperties = { minHeight: 48, pointerEvents: 'none' };
 
 export function App() {
