@@ -24,7 +24,8 @@ describe('A word sent from the desktop', () => {
 
     await vi.waitFor(() => expect(screen.getByLabelText('Word')).toHaveValue('serendipity'));
     expect(window.location.pathname).toBe('/');
-    expect(screen.getByLabelText('Meaning')).toHaveFocus();
+    // The focus moves once the form has rendered the word, which may be a render later.
+    await vi.waitFor(() => expect(screen.getByLabelText('Meaning')).toHaveFocus());
     expect(core.callsOf('take_add_word_request')).toHaveLength(1);
   });
 
