@@ -216,8 +216,9 @@ LUMAQUILL_BUILD_DIR="$build" runner_stage e2e "$root/tests/e2e" \
   '^[^ ]+ pass ([0-9]+)$' '^[^ ]+ fail ([0-9]+)$' npm test --silent
 
 # The core tests again under AddressSanitizer and UndefinedBehaviorSanitizer. Any finding fails
-# its test.
+# its test; tests/lsan.supp holds the leak suppressions, for uninstrumented libraries only.
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp print_suppressions=0"
 if await_background_build asan "$asan_build"; then
   ctest_stage asan "$root/build-asan" 300
 
