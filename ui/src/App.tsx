@@ -1,9 +1,9 @@
 import { lazy, Suspense, type CSSProperties } from 'react';
 import { BrowserRouter, Route, Routes } from 'react-router';
 import { ToastContainer } from 'react-toastify/unstyled';
-import { AddWordRequestWatcher } from './components/AddWordRequestWatcher';
-import { RecoveryWatcher } from './components/RecoveryWatcher';
-import { UpdateWatcher } from './components/UpdateWatcher';
+import { AddWordRequestWatcher } from './components/words/AddWordRequestWatcher';
+import { RecoveryWatcher } from './components/notices/RecoveryWatcher';
+import { UpdateWatcher } from './components/notices/UpdateWatcher';
 import { AppProvider } from './context/AppProvider';
 import { AppLayout } from './layouts/AppLayout';
 import { LoginPage } from './pages/LoginPage';

@@ -1,7 +1,7 @@
 import { BookOpen, ChartColumn, GraduationCap, Info, Settings } from 'lucide-react';
 import { NavLink, Outlet, useMatch } from 'react-router';
-import { Button } from '../components/Button';
-import { WordSearch } from '../components/WordSearch';
+import { Button } from '../components/controls/Button';
+import { WordSearch } from '../components/search/WordSearch';
 import { openAboutWindow } from '../lib/aboutWindow';
 import { useDueCount } from '../lib/dueCount';
 

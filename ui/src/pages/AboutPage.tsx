@@ -1,4 +1,4 @@
-import { Button } from '../components/Button';
+import { Button } from '../components/controls/Button';
 import { closeCurrentWindow } from '../lib/bridge';
 import { APP_VERSION } from '../version';
 

@@ -1,8 +1,8 @@
 import { useState, type SubmitEvent, type MouseEvent } from 'react';
 import { useNavigate } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
-import { Button } from '../components/Button';
-import { TextInput } from '../components/TextInput';
+import { Button } from '../components/controls/Button';
+import { TextInput } from '../components/controls/TextInput';
 import { useAppContext } from '../context/useAppContext';
 import { openWebsitePage, websitePageUrl } from '../lib/website';
 

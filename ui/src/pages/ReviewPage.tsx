@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
-import { NewWordLimitField } from '../components/NewWordLimitField';
-import { ReviewSessionPanel } from '../components/ReviewSessionPanel';
-import { Toggle } from '../components/Toggle';
+import { NewWordLimitField } from '../components/review/NewWordLimitField';
+import { ReviewSessionPanel } from '../components/review/ReviewSessionPanel';
+import { Toggle } from '../components/controls/Toggle';
 import { getReviewOptions, updateReviewOptions } from '../lib/bridge';
 import { usePageDraft } from '../lib/usePageDraft';
 

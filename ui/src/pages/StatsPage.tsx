@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { BarChart } from '../components/BarChart';
+import { BarChart } from '../components/controls/BarChart';
 import { getStats, type Stats } from '../lib/bridge';
 
 // Twelve weeks of reviews.

@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react';
 import { ArrowLeft } from 'lucide-react';
 import { Link, useParams } from 'react-router';
-import { ExportWordsButton } from '../components/ExportWordsButton';
-import { TopicWordTable } from '../components/TopicWordTable';
+import { ExportWordsButton } from '../components/transfer/ExportWordsButton';
+import { TopicWordTable } from '../components/words/TopicWordTable';
 import { getTopics } from '../lib/bridge';
 
 export function TopicWordsPage() {
