@@ -2,7 +2,8 @@
 # Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
 # (Vitest) and the end-to-end tests (the real app under Xvfb), then the core tests under the
 # sanitizers and each fuzz target briefly (build-asan/), under ThreadSanitizer (build-tsan/), and the
-# start-up benchmark for one start. Installs whatever is missing first.
+# start-up benchmark for one start. Installs whatever is missing first. Every test stage runs in a
+# network namespace with only loopback (scripts/loopback-only.sh).
 #
 # The two sanitizer trees build in the background, one after the other, from the end of the test
 # build on, at the lowest CPU priority: they take the processor time the tests in the foreground
@@ -171,11 +172,15 @@ asan_build=$background_build
 start_background_build tsan asan --thread
 tsan_build=$background_build
 
+# Every test stage runs in a network of its own with only loopback: no test, and no daemon a test
+# starts, can reach beyond the machine.
+isolated="$root/scripts/loopback-only.sh"
+
 # Runs the CTest tests of the build folder `dir`, each given `timeout` seconds, into the stage's log
 # and tallies them.
 ctest_stage() {
   local stage=$1 dir=$2 timeout=$3 begun=$SECONDS code total stage_failed
-  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout "$timeout") 2>&1 | readable_ctest |
+  (cd "$dir" && "$isolated" ctest --output-on-failure -j"$(nproc)" --timeout "$timeout") 2>&1 | readable_ctest |
     tee "$logs/$stage.log"
   code=${PIPESTATUS[0]}
   total=$(count "$logs/$stage.log" 'tests failed out of ([0-9]+)')
@@ -189,7 +194,7 @@ ctest_stage() {
 runner_stage() {
   local stage=$1 dir=$2 passed_re=$3 failed_re=$4 begun=$SECONDS log="$logs/$1.log" code
   shift 4
-  (cd "$dir" && "$@" </dev/null) 2>&1 | tee "$log"
+  (cd "$dir" && "$isolated" "$@" </dev/null) 2>&1 | tee "$log"
   code=${PIPESTATUS[0]}
   tally "$stage" "$(count "$log" "$passed_re")" "$(count "$log" "$failed_re")" "$code" $((SECONDS - begun))
 }
@@ -228,7 +233,7 @@ if await_background_build asan "$asan_build"; then
   fuzz_failed=0
   for seeds in "$root"/tests/fuzz/corpus/*/; do
     target=$(basename "$seeds")
-    if bash "$root/scripts/fuzz.sh" "$target" 5 >"$logs/fuzz-$target.log" 2>&1; then
+    if "$isolated" bash "$root/scripts/fuzz.sh" "$target" 5 >"$logs/fuzz-$target.log" 2>&1; then
       fuzz_passed=$((fuzz_passed + 1))
       echo "fuzz: $target $(grep -E '^stat::number_of_executed_units' "$logs/fuzz-$target.log" | grep -oE '[0-9]+$') runs"
     else
@@ -249,6 +254,6 @@ fi
 
 # The start-up benchmark, exactly as its header runs it, for one measured start of each kind and
 # no extra starts: it keeps working from a fresh clone. Its figures are not judged here.
-check_stage bench bash "$root/bench/startup/run.sh" 1 0
+check_stage bench "$isolated" bash "$root/bench/startup/run.sh" 1 0
 
 summary_and_exit
