@@ -5,6 +5,7 @@ import { usePageDraft } from '../lib/usePageDraft';
 import { Button } from './Button';
 import { MeaningField } from './MeaningField';
 import { Modal } from './Modal';
+import { SpeakButton } from './speech/SpeakButton';
 import { TextInput } from './TextInput';
 
 export interface EditWordDialogProps {
@@ -55,7 +56,10 @@ export function EditWordDialog({ word, onClose, onSaved }: EditWordDialogProps) 
       }
     >
       <div className="flex flex-col gap-4">
-        <TextInput label="Word" value={wordText} onChange={(event) => setWordText(event.target.value)} />
+        <div className="flex items-end gap-2">
+          <TextInput label="Word" value={wordText} onChange={(event) => setWordText(event.target.value)} />
+          <SpeakButton text={wordText} topic={word.topic} size="sm" className="mb-2" />
+        </div>
         <MeaningField word={wordText} value={meaningText} onChange={setMeaningText} />
       </div>
     </Modal>
