@@ -8,6 +8,7 @@ import { StartAtLoginSection } from '../components/StartAtLoginSection';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { ReminderOptionsSection } from '../components/ReminderOptionsSection';
+import { SpeechSection } from '../components/settings/SpeechSection';
 import { useReminderOptions } from '../components/useReminderOptions';
 import { useAppContext } from '../context/useAppContext';
 import { getSettings, updateSettings } from '../lib/bridge';
@@ -123,6 +124,7 @@ export function SettingsPage() {
         </div>
       </section>
 
+      <SpeechSection />
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
       <StartAtLoginSection />
       <DictionarySection />

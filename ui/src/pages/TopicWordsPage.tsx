@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { ArrowLeft } from 'lucide-react';
 import { Link, useParams } from 'react-router';
 import { ExportWordsButton } from '../components/ExportWordsButton';
+import { TopicLanguageField } from '../components/speech/TopicLanguageField';
 import { TopicWordTable } from '../components/TopicWordTable';
 import { getTopics } from '../lib/bridge';
 
@@ -26,6 +27,7 @@ export function TopicWordsPage() {
         <h1 className="truncate text-2xl font-bold">{title}</h1>
         <ExportWordsButton topicId={Number(topicId)} />
       </div>
+      {title && <TopicLanguageField key={title} topic={title} />}
       <TopicWordTable topicId={Number(topicId)} />
     </div>
   );
