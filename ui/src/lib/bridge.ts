@@ -301,6 +301,43 @@ export const updateLookupOptions = (options: LookupOptions): Promise<void> =>
 
 /** The dictionaries of `server` ("host:port"), saved or not. */
 export const listDictionaries = (server: string): Promise<DictionaryList> => invoke('list_dictionaries', { server });
+// Saying words aloud through the desktop's speech service, in each topic's language.
+
+/** A topic's language as a BCP 47 tag; null speaks with the default voice. `guessed`: from its name, never set. */
+export interface TopicLanguage {
+  topic: string;
+  language: string | null;
+  guessed: boolean;
+}
+
+export interface Voice {
+  name: string;
+  language: string;
+}
+
+export interface SpeechOptions {
+  /** -1 (slowest) to 1 (fastest), 0 the voice's own pace. */
+  rate: number;
+  /** Say each reminder's word when its reminder is shown. */
+  speakReminders: boolean;
+}
+
+/** Resolves once speaking has started; a new call stops the previous one. `language` null: the default voice. */
+export const speak = (text: string, language: string | null): Promise<void> => invoke('speak', { text, language });
+
+export const listVoices = (): Promise<Voice[]> => invoke('list_voices');
+
+export const getTopicLanguages = (): Promise<TopicLanguage[]> => invoke('get_topic_languages');
+
+/** null removes the topic's own choice: its guess applies again. */
+export const setTopicLanguage = (topic: string, language: string | null): Promise<void> =>
+  invoke('set_topic_language', { topic, language });
+
+export const getSpeechOptions = (): Promise<SpeechOptions> => invoke('get_speech_options');
+
+export const updateSpeechOptions = (options: SpeechOptions): Promise<void> =>
+  invoke('update_speech_options', { rate: options.rate, speakReminders: options.speakReminders });
+
 // Adding a word from anywhere on the desktop (`lumaquill --add-word`).
 export interface AddWordRequest {
   word: string;

@@ -125,6 +125,29 @@ describe('ReviewPage', () => {
     ]);
   });
 
+  it("says the card's word in its topic's language with S, before and after its meaning is shown", async () => {
+    const { core } = renderApp('/review', {
+      ...reviewCore([perro]),
+      get_topic_languages: () => [{ topic: 'animals', language: 'es', guessed: false }],
+      speak: () => null,
+    });
+    await cardShows('perro');
+    expect(screen.getByRole('button', { name: 'Say "perro"' })).toHaveAttribute('aria-keyshortcuts', 'S');
+
+    await userEvent.keyboard('s');
+    await userEvent.keyboard(' ');
+    await screen.findByText('dog');
+    await userEvent.keyboard('{Shift>}S{/Shift}');
+
+    await expect.poll(() => core.callsOf('speak').map((call) => call.args)).toEqual([
+      { text: 'perro', language: 'es' },
+      { text: 'perro', language: 'es' },
+    ]);
+    // Saying the word leaves the card where it was, the focus on its grade.
+    expect(screen.getByRole('button', { name: /^Good/ })).toHaveFocus();
+    expect(core.callsOf('grade_word')).toEqual([]);
+  });
+
   it('takes back the last grades with Ctrl+Z and shows those words again', async () => {
     const { core } = renderApp('/review', reviewCore([perro, gato]));
     await cardShows('perro');

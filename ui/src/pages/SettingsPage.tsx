@@ -9,6 +9,7 @@ import { TextInput } from '../components/controls/TextInput';
 import { Toggle } from '../components/controls/Toggle';
 import { ReminderOptionsSection } from '../components/settings/ReminderOptionsSection';
 import { useReminderOptions } from '../components/settings/useReminderOptions';
+import { SpeechSection } from '../components/settings/SpeechSection';
 import { useAppContext } from '../context/useAppContext';
 import { getSettings, updateSettings } from '../lib/bridge';
 import { APP_VERSION } from '../version';
@@ -123,6 +124,7 @@ export function SettingsPage() {
         </div>
       </section>
 
+      <SpeechSection />
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
       <StartAtLoginSection />
       <DictionarySection />

@@ -3,6 +3,7 @@ import { ArrowLeft } from 'lucide-react';
 import { Link, useParams } from 'react-router';
 import { ExportWordsButton } from '../components/transfer/ExportWordsButton';
 import { TopicWordTable } from '../components/words/TopicWordTable';
+import { TopicLanguageField } from '../components/speech/TopicLanguageField';
 import { getTopics } from '../lib/bridge';
 
 export function TopicWordsPage() {
@@ -26,6 +27,7 @@ export function TopicWordsPage() {
         <h1 className="truncate text-2xl font-bold">{title}</h1>
         <ExportWordsButton topicId={Number(topicId)} />
       </div>
+      {title && <TopicLanguageField key={title} topic={title} />}
       <TopicWordTable topicId={Number(topicId)} />
     </div>
   );

@@ -22,8 +22,9 @@ export function emptyStats(days: number): Stats {
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
  * in, no update is pending, no recovery happened, there are no backups, no word
- * waits to be added, the reminder and look-up options are the defaults, nothing was graded
- * and nothing is due unless the handlers say otherwise.
+ * waits to be added, the reminder, look-up and speech options are the defaults, one voice is
+ * installed, no topic has a language, nothing was graded and nothing is due unless the handlers
+ * say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -34,6 +35,9 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_reminder_options: () => ({ mode: 'show', pick: 'uniform', quiet_hours: null }),
     update_reminder_options: () => null,
     get_autostart: () => ({ enabled: false }),
+    get_speech_options: () => ({ rate: 0, speakReminders: false }),
+    list_voices: () => [{ name: 'English', language: 'en' }],
+    get_topic_languages: () => [],
     get_stats: (args) => emptyStats(Number(args?.days ?? 1)),
     get_review_queue: () => ({ word: null, due: 0, new: 0, next_due: null }),
     get_review_options: () => ({ new_words_per_session: 20 }),

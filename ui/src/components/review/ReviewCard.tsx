@@ -2,6 +2,7 @@ import { useEffect, useRef } from 'react';
 import type { Grade } from '../../lib/bridge';
 import { intervalLabel } from '../../lib/intervalLabel';
 import { buttonClassName } from '../controls/Button';
+import { SpeakButton } from '../speech/SpeakButton';
 import type { ReviewCardState } from './useReviewSession';
 
 const GRADES: { grade: Grade; label: string; key: string }[] = [
@@ -38,9 +39,12 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
           <span className="sr-only">Topic: </span>
           {card.word.topic}
         </p>
-        <h2 id="review-word" className="text-3xl font-bold break-words">
-          {card.word.word}
-        </h2>
+        <div className="flex items-center justify-center gap-2">
+          <h2 id="review-word" className="text-3xl font-bold break-words">
+            {card.word.word}
+          </h2>
+          <SpeakButton text={card.word.word} topic={card.word.topic} keyShortcut="S" />
+        </div>
         {card.revealed ? (
           <>
             <p className="text-lg whitespace-pre-wrap" data-testid="review-meaning">
@@ -66,7 +70,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
                 </button>
               ))}
             </div>
-            <p className="text-xs text-base-content/80">Keys 1 to 4 grade; Ctrl+Z takes back the last grade.</p>
+            <p className="text-xs text-base-content/80">Keys 1 to 4 grade; Ctrl+Z takes back the last grade; S says the word.</p>
           </>
         ) : (
           <>
@@ -79,7 +83,7 @@ export function ReviewCard({ card, onReveal, onGrade }: ReviewCardProps) {
             >
               Show meaning
             </button>
-            <p className="text-xs text-base-content/80">Space or Enter shows the meaning.</p>
+            <p className="text-xs text-base-content/80">Space or Enter shows the meaning; S says the word.</p>
           </>
         )}
       </div>

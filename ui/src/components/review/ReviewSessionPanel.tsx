@@ -1,5 +1,6 @@
 import { useEffect, useRef } from 'react';
 import { GRADE_KEYS, ReviewCard } from './ReviewCard';
+import { sayInTopic } from '../speech/sayAloud';
 import { useReviewSession } from './useReviewSession';
 
 // Keys typed into a field, or that work a focused control itself, are not review keys.
@@ -27,7 +28,7 @@ function deletedText(words: string[]): string {
   return `${named} ${words.length > 1 ? 'were' : 'was'} deleted, so ${words.length > 1 ? 'they leave' : 'it leaves'} this session.`;
 }
 
-/** A review session from the keyboard: Space or Enter shows the meaning, 1–4 grade, Ctrl+Z undoes. */
+/** A review session from the keyboard: Space or Enter shows the meaning, 1–4 grade, Ctrl+Z undoes, S says the word. */
 export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean; newLimit: number }) {
   const session = useReviewSession(allTopics, newLimit);
   const { card, queue, reveal, grade, undo } = session;
@@ -53,6 +54,9 @@ export function ReviewSessionPanel({ allTopics, newLimit }: { allTopics: boolean
       } else if (chosen && card?.revealed) {
         event.preventDefault();
         grade(chosen);
+      } else if (event.key.toLowerCase() === 's' && card) {
+        event.preventDefault();
+        void sayInTopic(card.word.word, card.word.topic);
       }
     };
     window.addEventListener('keydown', onKey);

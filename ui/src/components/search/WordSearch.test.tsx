@@ -109,7 +109,7 @@ describe('WordSearch', () => {
     });
     await screen.findByRole('cell', { name: 'a small restaurant' });
     await userEvent.type(searchField(), 'caf');
-    await screen.findByRole('option');
+    await screen.findByRole('listbox', { name: 'Words found' });
     await userEvent.keyboard('{Enter}');
     const dialog = await screen.findByRole('dialog', { name: 'Edit Word' });
     await userEvent.type(within(dialog).getByRole('textbox', { name: 'Meaning' }), '!');

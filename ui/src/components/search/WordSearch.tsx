@@ -6,6 +6,7 @@ import { usePageDraft } from '../../lib/usePageDraft';
 import { announceWordEdited } from '../../lib/wordEdits';
 import { EditWordDialog } from '../words/EditWordDialog';
 import { MatchedText } from '../controls/MatchedText';
+import { SpeakButton } from '../speech/SpeakButton';
 
 const SEARCH_DEBOUNCE_MS = 150;
 // The core refuses longer queries: each word more makes every search slower.
@@ -48,6 +49,9 @@ export function WordSearch() {
   const inputRef = useRef<HTMLInputElement>(null);
   const focusBefore = useRef<HTMLElement | null>(null);
   const listId = useId();
+  const listRef = useRef<HTMLUListElement>(null);
+  // A result's speaker can take the focus: the list stays open while the focus is in it.
+  const inResults = (target: EventTarget | null) => target instanceof Node && listRef.current?.contains(target) === true;
   const trimmed = query.trim();
 
   useEffect(() => {
@@ -157,10 +161,12 @@ export function WordSearch() {
             setOpen(true);
           }}
           onFocus={(event) => {
-            focusBefore.current = event.relatedTarget instanceof HTMLElement ? event.relatedTarget : null;
+            if (!inResults(event.relatedTarget)) {
+              focusBefore.current = event.relatedTarget instanceof HTMLElement ? event.relatedTarget : null;
+            }
             setOpen(true);
           }}
-          onBlur={() => setOpen(false)}
+          onBlur={(event) => setOpen(inResults(event.relatedTarget))}
           onKeyDown={handleKeyDown}
         />
         <kbd className="kbd kbd-sm opacity-60">/</kbd>
@@ -171,7 +177,20 @@ export function WordSearch() {
         </p>
       )}
       {showList && results.length > 0 && (
-        <ul id={listId} role="listbox" aria-label="Words found" className={`${panelClassName} max-h-96 overflow-y-auto p-1`}>
+        <ul
+          ref={listRef}
+          id={listId}
+          role="listbox"
+          aria-label="Words found"
+          className={`${panelClassName} max-h-96 overflow-y-auto p-1`}
+          onBlur={(event) => setOpen(inResults(event.relatedTarget) || event.relatedTarget === inputRef.current)}
+          onKeyDown={(event) => {
+            if (event.key === 'Escape') {
+              event.preventDefault();
+              clear();
+            }
+          }}
+        >
           {results.map((word, index) => (
             <li
               key={word.id}
@@ -188,7 +207,10 @@ export function WordSearch() {
                 <span className="truncate font-medium">
                   <MatchedText text={word.word} query={answeredQuery} />
                 </span>
-                <span className="badge shrink-0 badge-ghost badge-sm">{word.topic}</span>
+                <span className="flex shrink-0 items-center gap-1">
+                  <span className="badge badge-ghost badge-sm">{word.topic}</span>
+                  <SpeakButton text={word.word} topic={word.topic} size="xs" />
+                </span>
               </div>
               <div className="truncate text-sm text-base-content/80">
                 <MatchedText text={word.meaning} query={answeredQuery} />

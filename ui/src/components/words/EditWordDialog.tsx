@@ -6,6 +6,7 @@ import { Button } from '../controls/Button';
 import { MeaningField } from './MeaningField';
 import { Modal } from '../controls/Modal';
 import { TextInput } from '../controls/TextInput';
+import { SpeakButton } from '../speech/SpeakButton';
 
 export interface EditWordDialogProps {
   word: Word;
@@ -55,7 +56,10 @@ export function EditWordDialog({ word, onClose, onSaved }: EditWordDialogProps) 
       }
     >
       <div className="flex flex-col gap-4">
-        <TextInput label="Word" value={wordText} onChange={(event) => setWordText(event.target.value)} />
+        <div className="flex items-end gap-2">
+          <TextInput label="Word" value={wordText} onChange={(event) => setWordText(event.target.value)} />
+          <SpeakButton text={wordText} topic={word.topic} size="sm" className="mb-2" />
+        </div>
         <MeaningField word={wordText} value={meaningText} onChange={setMeaningText} />
       </div>
     </Modal>

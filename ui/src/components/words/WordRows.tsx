@@ -2,6 +2,7 @@ import { memo, type Ref } from 'react';
 import { Pencil, Trash2 } from 'lucide-react';
 import type { Word } from '../../lib/bridge';
 import { Button } from '../controls/Button';
+import { SpeakButton } from '../speech/SpeakButton';
 
 /** A row of the list by its place in it; `word` is missing while its page is on its way. */
 export interface ListRow {
@@ -30,6 +31,7 @@ const WordRow = memo(function WordRow({ row, index, measureRow, onEdit, onDelete
       <td>{row.meaning}</td>
       <td>
         <div className="flex justify-end gap-1">
+          <SpeakButton text={row.word} topic={row.topic} />
           <Button size="sm" shape="square" styleType="ghost" aria-label="Edit word" onClick={() => onEdit(row)}>
             <Pencil size={16} />
           </Button>
