@@ -135,7 +135,6 @@ TEST_F(SearchIndex, ABacklogIsFoldedInTurnsWithTheLockFreeBetweenThem) {
   };
   EXPECT_TRUE(fold_two());
   EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"2"}});
-  EXPECT_TRUE(fold_two());
   EXPECT_FALSE(fold_two());
   EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"0"}});
   EXPECT_EQ(found("CH"), (Words{"chat", "chien", "cheval", "chèvre", "poule"}));
