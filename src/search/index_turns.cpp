@@ -1,5 +1,8 @@
 #include "search/index_turns.h"
 
+#include <chrono>
+#include <thread>
+
 #include "commands/locked.h"
 #include "search/search_index.h"
 
@@ -12,6 +15,9 @@ Result<void> catch_up_in_turns(db::DbState& db, const std::function<void()>& bet
     if (!waiting) return waiting.error();
     if (!*waiting) return {};
     between_turns();
+    // A thread already waiting for the lock would seldom get it if this one took it straight
+    // back: a mutex hands itself to whoever asks first once free, not to the longest waiter.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "commands/database_queue.h"
 #include "commands/locked.h"
@@ -82,7 +81,6 @@ Answer search_words(const Call& call) {
   const auto queue = call.state.get<commands::DatabaseQueue>();
   auto caught_up = catch_up_in_turns(**db, [&queue] {
     if (queue) queue->run_waiting();
-    std::this_thread::yield();
   });
   if (!caught_up) return caught_up.error();
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {

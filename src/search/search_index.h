@@ -28,9 +28,9 @@ namespace lumaquill::search {
 // message.
 Result<void> bring_index_up_to_date(db::Connection& connection);
 
-// How many waiting words one turn of fold_some folds: about 10 ms of work on a quiet machine, so
-// that a turn holds the lock well under 50 ms even on a busy one.
-inline constexpr std::int64_t words_per_turn = 1000;
+// How many waiting words one turn of fold_some folds: about 5 ms of work on a quiet machine, so
+// that a turn, its commit included, holds the lock under 50 ms even on a busy one.
+inline constexpr std::int64_t words_per_turn = 500;
 
 // One turn of the same work, for a large backlog (an import of many words, a first search of a
 // large older file): builds the parts again when bring_index_up_to_date would (all words then

@@ -155,7 +155,7 @@ TEST_F(SearchIndex, ABacklogIsFoldedInTurnsWithTheLockFreeBetweenThem) {
     EXPECT_TRUE(db_->lock());
   });
   ASSERT_TRUE(done) << done.error().message;
-  EXPECT_EQ(turns, 2);  // 2,503 words waiting, 1,000 a turn
+  EXPECT_EQ(turns, 5);  // 2,503 words waiting, 500 a turn
   EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"0"}});
   EXPECT_EQ(found("w2500"), Words{"w2500"});
   EXPECT_EQ(found("CH"), (Words{"chat", "chien", "cheval", "chèvre", "poule"}));
