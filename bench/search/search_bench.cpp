@@ -5,132 +5,37 @@
 //            records written as JSON as the command answers them; p50 and p99 over all runs
 //   add      db::add_word on the indexed file against the same file without the index,
 //            interleaved; and the catch-up a search then does for that one word
+//   fold     after 100,000 more words written at once (an import), the next search's catch-up in
+//            turns as the command runs it: each turn's hold of the lock, and the longest wait of
+//            another thread (a reminder) that takes the lock every 5 ms meanwhile
 // Run: search_bench [query rounds]   (default 200). Targets: p50 ≤ 10 ms, p99 ≤ 50 ms,
-// add_word with the index ≤ 1.2 × without.
-
-#include <sqlite3.h>
-
-#include <time.h>
+// add_word with the index ≤ 1.2 × without, every hold of the lock while folding ≤ 50 ms.
 
 #include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "commands/command_row.h"
 #include "db/db_state.h"
 #include "db/words.h"
-#include "schema/schema.h"
 #include "scratch_dir.h"
+#include "search/index_turns.h"
 #include "search/search_index.h"
 #include "search/search_words.h"
+#include "word_store.h"
 
 namespace {
 
-using lumaquill::bench::ScratchDir;
-using Clock = std::chrono::steady_clock;
+using namespace lumaquill::bench;
 namespace db = lumaquill::db;
 namespace search = lumaquill::search;
 
 constexpr int word_count = 100'000;
-
-// Made-up words from syllables, so that prefixes match as many words as in a real list; every
-// tenth word Japanese, every seventh accented.
-const std::array<const char*, 24> syllables = {"ka",  "ser", "lo", "mi", "tran", "qu",  "ve", "ro",
-                                               "sta", "ne",  "bi", "do", "fle",  "gu",  "ha", "ju",
-                                               "pe",  "ri",  "su", "to", "va",   "wen", "xi", "zo"};
-const std::array<const char*, 12> kanji = {"日", "本", "語", "学", "生", "先",
-                                           "時", "間", "水", "火", "山", "川"};
-
-struct Generator {
-  unsigned state = 12345;
-  unsigned next(unsigned bound) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % bound;
-  }
-  std::string latin_word() {
-    std::string word;
-    for (unsigned i = 0, n = 2 + next(3); i < n; ++i) word += syllables[next(syllables.size())];
-    return word;
-  }
-  std::string japanese_word() {
-    std::string word;
-    for (unsigned i = 0, n = 2 + next(3); i < n; ++i) word += kanji[next(kanji.size())];
-    return word;
-  }
-};
-
-void must(bool ok, const std::string& what) {
-  if (!ok) {
-    std::cerr << what << '\n';
-    std::abort();
-  }
-}
-
-db::Connection open_store(const std::filesystem::path& file) {
-  auto connection = db::open(file);
-  must(connection && lumaquill::schema::init(*connection), "open " + file.string());
-  return std::move(*connection);
-}
-
-// Meanings like glosses: "to", "a" or "the", then four to six words from a vocabulary of a few
-// thousand, the first words of it far more common than the last.
-std::string meaning_of(Generator& generator, const std::vector<std::string>& vocabulary) {
-  const std::array<const char*, 3> openings = {"to", "a", "the"};
-  std::string meaning = openings[generator.next(openings.size())];
-  for (unsigned i = 0, n = 4 + generator.next(3); i < n; ++i) {
-    if (!meaning.empty()) meaning += ' ';
-    const auto bound = static_cast<unsigned>(vocabulary.size());
-    meaning += vocabulary[generator.next(generator.next(bound) + 1)];
-  }
-  return meaning;
-}
-
-void make_store(const std::filesystem::path& file) {
-  auto connection = open_store(file);
-  sqlite3* handle = connection.get();
-  must(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
-  sqlite3_stmt* insert = nullptr;
-  must(sqlite3_prepare_v2(handle, "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, ?3)",
-                          -1, &insert, nullptr) == SQLITE_OK,
-       "prepare");
-  Generator generator;
-  std::vector<std::string> vocabulary = {"of", "and", "in"};
-  while (vocabulary.size() < 4000) vocabulary.push_back(generator.latin_word());
-  for (int i = 0; i < word_count; ++i) {
-    std::string word = i % 10 == 0 ? generator.japanese_word() : generator.latin_word();
-    if (i % 7 == 0) word += "é";
-    const std::string meaning = meaning_of(generator, vocabulary);
-    const std::string topic = "topic " + std::to_string(generator.next(40));
-    sqlite3_bind_text(insert, 1, word.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 2, meaning.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, topic.c_str(), -1, SQLITE_TRANSIENT);
-    must(sqlite3_step(insert) == SQLITE_DONE, "insert");
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  must(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
-}
-
-// The thread's CPU time in ms: on a loaded machine it shows what a search costs by itself.
-double cpu_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double since_ms(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
-}
 
 // Runs one search as the command does, up to the answer's text; the number of records found.
 std::size_t run_search(db::Connection& connection, const std::string& query) {
@@ -140,13 +45,48 @@ std::size_t run_search(db::Connection& connection, const std::string& query) {
   return found->size();
 }
 
+// 100,000 more words written at once to an indexed store, then the catch-up in turns as the search
+// command runs it, while another thread takes the lock every 5 ms as the scheduler would.
+void fold_after_import(const std::filesystem::path& indexed) {
+  add_words(indexed, word_count, 54321);
+  db::DbState state(open_store(indexed));
+  std::atomic<bool> folding = true;
+  std::vector<double> waits;
+  std::thread reminder([&] {
+    while (folding) {
+      const auto start = Clock::now();
+      must(static_cast<bool>(state.lock()), "lock");
+      waits.push_back(since_ms(start));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  std::vector<double> holds;
+  const auto start = Clock::now();
+  auto turn_start = start;
+  const auto caught_up = search::catch_up_in_turns(state, [&] {
+    holds.push_back(since_ms(turn_start));
+    turn_start = Clock::now() + std::chrono::milliseconds(1);  // the pause after the callback
+  });
+  holds.push_back(since_ms(turn_start));
+  const double total = since_ms(start);
+  folding = false;
+  reminder.join();
+  must(static_cast<bool>(caught_up), "catch up in turns");
+  std::cout << "fold after importing " << word_count << " words: " << holds.size() << " turns of "
+            << search::words_per_turn << " words in " << total << " ms; a turn's hold of the lock: p50 "
+            << percentile(holds, 0.5) << " ms, longest " << percentile(holds, 1.0)
+            << " ms; another thread's wait for the lock (" << waits.size() << " takes): p50 "
+            << percentile(waits, 0.5) << " ms, longest " << percentile(waits, 1.0) << " ms\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  std::cout << load_average() << '\n';
   ScratchDir scratch("lumaquill-search-bench");
   const auto plain = scratch.path() / "plain.db";
-  make_store(plain);
+  add_words(plain, word_count);
   std::cout << "store: " << word_count << " words, " << std::filesystem::file_size(plain) / 1024
             << " KiB without the index\n";
 
@@ -198,14 +138,11 @@ int main(int argc, char** argv) {
   }
   for (std::size_t i = 0; i < queries.size(); ++i) {
     std::cout << "query " << queries[i].first << " \"" << queries[i].second << "\" ("
-              << run_search(connection, queries[i].second) << " found): p50 "
-              << percentile(per_query[i], 0.5) << " ms, p99 " << percentile(per_query[i], 0.99)
-              << " ms; CPU p50 " << percentile(per_query_cpu[i], 0.5) << " ms, p99 "
-              << percentile(per_query_cpu[i], 0.99) << " ms\n";
+              << run_search(connection, queries[i].second)
+              << " found): " << p50_p99(per_query[i], per_query_cpu[i]) << '\n';
   }
-  std::cout << "all queries: p50 " << percentile(all, 0.5) << " ms, p99 " << percentile(all, 0.99)
-            << " ms; CPU p50 " << percentile(all_cpu, 0.5) << " ms, p99 "
-            << percentile(all_cpu, 0.99) << " ms over " << all.size() << " searches\n";
+  std::cout << "all queries: " << p50_p99(all, all_cpu) << " over " << all.size()
+            << " searches\n";
 
   // add_word with and without the index, interleaved on two copies of the same words.
   auto without = open_store(plain);
@@ -238,4 +175,7 @@ int main(int argc, char** argv) {
             << " ms (ratio " << percentile(add_indexed_cpu, 0.5) / percentile(add_plain_cpu, 0.5)
             << "); the next search's catch-up for it: median " << percentile(catch_up, 0.5)
             << " ms\n";
+
+  fold_after_import(scratch.path() / "build-1.db");
+  std::cout << load_average() << '\n';
 }

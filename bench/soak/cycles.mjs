@@ -2,9 +2,11 @@
 // released (the grace period cut short through LUMAQUILL_PAGE_RELEASE_GRACE_MS, as the start-up
 // benchmark does) and opening it again from the tray item, each cycle with a command (add_word)
 // and a page interaction (a topic's page opened, searched and left). Figures of the whole process
-// tree after cycles 10, 50, 100 and 200 (see figures.mjs). Target: after cycle 200 no memory
-// figure above its value after cycle 10 by more than 5 %, and the same descriptors, threads and
-// processes.
+// tree every 10 cycles (see figures.mjs). Four checkpoints cannot tell a leak from the engine's
+// own swings of a few MiB, so the verdict is the least-squares slope of anonymous memory over
+// cycles 10 to the last, of the whole tree and of the browser process (the program) alone, with
+// its standard error. Targets: both slopes at most 5 KiB per cycle (1 MiB over 200 cycles), and
+// the same descriptors, threads and processes after the last cycle as after cycle 10.
 //
 //   node bench/soak/cycles.mjs [cycles]   (default 200; the app of build-test/ or LUMAQUILL_BUILD_DIR)
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -14,10 +16,11 @@ import { waitUntil } from '../../tests/e2e/support/processes.mjs';
 import { requestClose, startTrayHost } from '../../tests/e2e/support/tray.mjs';
 import { click, fill, waitForPath, waitForText } from '../../tests/e2e/support/ui.mjs';
 import { createWorld } from '../../tests/e2e/support/world.mjs';
-import { report, treeFigures } from './figures.mjs';
+import { report, reportSlopes, treeFigures } from './figures.mjs';
 
 const cycles = Number(process.argv[2] ?? 200);
-const checkpoints = new Set([10, 50, 100, cycles]);
+const checkpointEvery = 10;
+const isCheckpoint = (cycle) => cycle % checkpointEvery === 0 || cycle === cycles;
 // Long enough for the engine to finish with the page it released before the figures are read.
 const settleMs = 3_000;
 const isMainPage = (url) => url.startsWith(`${appOrigin}/`) && !url.includes('about.html');
@@ -48,18 +51,19 @@ try {
     await click(app.page, 'link', 'Back to Words page');
     await waitForPath(app.page, (pathname) => pathname === '/');
 
-    if (checkpoints.has(cycle)) {
+    if (isCheckpoint(cycle)) {
       // The renderer is new each cycle; a collection first makes its heap comparable between
       // checkpoints, not a matter of when its last collection happened to run.
       const session = await app.page.createCDPSession();
       await session.send('HeapProfiler.collectGarbage');
       await session.detach();
       await sleep(settleMs);
-      rows.push({ at: `cycle ${cycle}`, figures: treeFigures(app.process.pid) });
+      rows.push({ at: `cycle ${cycle}`, cycle, figures: treeFigures(app.process.pid) });
       console.log(`cycle ${cycle}:`, rows[rows.length - 1].figures);
     }
   }
   report(rows);
+  reportSlopes(rows, ['anonymousKiB', 'browserAnonymousKiB']);
 } finally {
   await world.close();
 }

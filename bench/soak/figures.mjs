@@ -4,6 +4,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
 
 import { treeMemory, treePids } from '../startup/memory.mjs';
+import { leastSquaresSlope } from './trend.mjs';
 
 function countOf(pid, read) {
   try {
@@ -44,4 +45,19 @@ export function report(rows) {
     }),
   );
   console.log(`${last.at} against ${first.at}:`, change);
+}
+
+// Per figure, the least-squares slope over the rows' `cycle`s, in KiB per cycle with its standard
+// error, and what it makes over the cycles measured.
+export function reportSlopes(rows, keys) {
+  const first = rows[0].cycle;
+  const last = rows[rows.length - 1].cycle;
+  for (const key of keys) {
+    const { slope, standardError, points } = leastSquaresSlope(rows.map(({ cycle, figures }) => [cycle, figures[key]]));
+    const error = Number.isNaN(standardError) ? 'n/a (fewer than 3 points)' : `${standardError.toFixed(2)}`;
+    console.log(
+      `${key}: slope over cycles ${first}-${last} (${points} points) ${slope.toFixed(2)} KiB per cycle ` +
+        `± ${error} (standard error), ${((slope * (last - first)) / 1024).toFixed(2)} MiB over those cycles; target ≤ 5 KiB per cycle`,
+    );
+  }
 }

@@ -35,6 +35,15 @@ void DatabaseQueue::submit(std::chrono::steady_clock::time_point deadline, Task 
   changed_.notify_one();
 }
 
+void DatabaseQueue::run_one(Entry& entry) {
+  const db::CommandDeadline in_scope(entry.deadline);
+  try {
+    entry.task();
+  } catch (...) {
+    // Nothing may end the thread: the commands after this one still need their answers.
+  }
+}
+
 void DatabaseQueue::run() {
   for (;;) {
     Entry entry;
@@ -45,13 +54,19 @@ void DatabaseQueue::run() {
       entry = std::move(entries_.front());
       entries_.pop_front();
     }
-    const db::CommandDeadline in_scope(entry.deadline);
-    try {
-      entry.task();
-    } catch (...) {
-      // Nothing may end the thread: the commands after this one still need their answers.
-    }
+    run_one(entry);
   }
+}
+
+void DatabaseQueue::run_waiting() {
+  // Elsewhere the tasks would run beside the queue's own, which runs them one at a time.
+  if (std::this_thread::get_id() != thread_.get_id()) return;
+  std::deque<Entry> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    waiting.swap(entries_);
+  }
+  for (auto& entry : waiting) run_one(entry);
 }
 
 }  // namespace lumaquill::commands

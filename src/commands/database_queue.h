@@ -31,6 +31,11 @@ class DatabaseQueue {
   // Queues `task` to run with `deadline` in scope. Any thread.
   void submit(std::chrono::steady_clock::time_point deadline, Task task);
 
+  // Runs the tasks queued before this call, each with its own deadline in scope, and returns.
+  // A long task on this queue calls it between its steps, so that the commands that arrived
+  // meanwhile are not kept waiting for all of it; on any other thread it does nothing.
+  void run_waiting();
+
  private:
   struct Entry {
     std::chrono::steady_clock::time_point deadline;
@@ -39,6 +44,7 @@ class DatabaseQueue {
 
   DatabaseQueue() = default;
   void run();
+  static void run_one(Entry& entry);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "commands/database_queue.h"
 #include "commands/locked.h"
 #include "db/db_state.h"
-#include "text/folding.h"
+#include "search/index_turns.h"
 #include "search/search_words.h"
+#include "text/folding.h"
 
 namespace lumaquill::search {
 
@@ -74,6 +76,13 @@ Answer search_words(const Call& call) {
   auto query = decode_query(call.args);
   auto limit = decode_limit(call.args);
   if (auto error = first_error(db, query, limit)) return *error;
+  // A backlog of waiting words is folded in turns first; between them the commands queued behind
+  // this one run, and the lock is free for a moment for the scheduler's reminders.
+  const auto queue = call.state.get<commands::DatabaseQueue>();
+  auto caught_up = catch_up_in_turns(**db, [&queue] {
+    if (queue) queue->run_waiting();
+  });
+  if (!caught_up) return caught_up.error();
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {
     return search::search_words(connection, *query, *limit);
   }));

@@ -103,6 +103,7 @@ Result<void> reindex_rows(Connection& connection, Statement& rows) {
   }
 }
 
+// Makes the parts again, empty, with every word waiting to be folded.
 Result<void> build(Connection& connection) {
   for (const char* sql : drop_parts) {
     if (auto dropped = run_sql(connection, sql); !dropped) return dropped;
@@ -113,9 +114,7 @@ Result<void> build(Connection& connection) {
   auto recorded = db::execute(connection, "INSERT INTO word_search_folding (version) VALUES (?1)",
                               text::folding_version());
   if (!recorded) return recorded;
-  auto rows = Statement::prepare(connection, "SELECT id, word, meaning FROM words");
-  if (!rows) return rows.error();
-  return reindex_rows(connection, *rows);
+  return run_sql(connection, "INSERT INTO word_search_pending (id) SELECT id FROM words");
 }
 
 // True when the index was built by the folding this program does.
@@ -131,18 +130,29 @@ Result<bool> folded_as_now(Connection& connection) {
   return *answer == 1;
 }
 
-Result<void> catch_up(Connection& connection) {
-  auto rows = Statement::prepare(connection,
-                                 "SELECT p.id, w.word, w.meaning FROM word_search_pending AS p "
-                                 "LEFT JOIN words AS w ON w.id = p.id");
+// Folds the first `most_words` waiting words (all of them for -1), in id order.
+Result<void> catch_up(Connection& connection, std::int64_t most_words) {
+  auto rows = db::prepare_bound(connection,
+                                "SELECT p.id, w.word, w.meaning FROM word_search_pending AS p "
+                                "LEFT JOIN words AS w ON w.id = p.id ORDER BY p.id LIMIT ?1",
+                                most_words);
   if (!rows) return rows.error();
   if (auto reindexed = reindex_rows(connection, *rows); !reindexed) return reindexed;
-  return run_sql(connection, "DELETE FROM word_search_pending");
+  return db::execute(connection,
+                     "DELETE FROM word_search_pending WHERE id IN "
+                     "(SELECT id FROM word_search_pending ORDER BY id LIMIT ?1)",
+                     most_words);
 }
 
-}  // namespace
+Result<bool> anything_waiting(Connection& connection) {
+  auto waiting = single_integer(connection, "SELECT EXISTS (SELECT 1 FROM word_search_pending)");
+  if (!waiting) return waiting.error();
+  return *waiting != 0;
+}
 
-Result<void> bring_index_up_to_date(Connection& connection) {
+// Brings the parts up to date and folds at most `most_words` waiting words (-1: all), in one
+// transaction; whether words still wait.
+Result<bool> update(Connection& connection, std::int64_t most_words) {
   auto parts = single_integer(connection, count_parts_sql);
   if (!parts) return parts.error();
   bool complete = *parts == part_count;
@@ -153,15 +163,31 @@ Result<void> bring_index_up_to_date(Connection& connection) {
   }
   if (complete) {
     // Most searches find nothing waiting and need no write transaction at all.
-    auto waiting = single_integer(connection, "SELECT EXISTS (SELECT 1 FROM word_search_pending)");
-    if (!waiting) return waiting.error();
-    if (*waiting == 0) return {};
+    auto waiting = anything_waiting(connection);
+    if (!waiting || !*waiting) return waiting;
   }
   auto transaction = db::Transaction::begin(connection);
   if (!transaction) return transaction.error();
-  auto updated = complete ? catch_up(connection) : build(connection);
-  if (!updated) return updated;
-  return transaction->commit();
+  if (!complete) {
+    if (auto built = build(connection); !built) return built.error();
+  }
+  if (auto caught_up = catch_up(connection, most_words); !caught_up) return caught_up.error();
+  auto waiting = anything_waiting(connection);
+  if (!waiting) return waiting;
+  if (auto committed = transaction->commit(); !committed) return committed.error();
+  return waiting;
+}
+
+}  // namespace
+
+Result<void> bring_index_up_to_date(Connection& connection) {
+  auto waiting = update(connection, -1);
+  if (!waiting) return waiting.error();
+  return {};
+}
+
+Result<bool> fold_some(Connection& connection, std::int64_t most_words) {
+  return update(connection, most_words);
 }
 
 }  // namespace lumaquill::search

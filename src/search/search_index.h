@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "db/db_state.h"
 #include "result.h"
 
@@ -25,5 +27,16 @@ namespace lumaquill::search {
 // a failure leaves the file as it was. The caller holds the DbState lock. Fails with SQLite's
 // message.
 Result<void> bring_index_up_to_date(db::Connection& connection);
+
+// How many waiting words one turn of fold_some folds: about 5 ms of work on a quiet machine, so
+// that a turn, its commit included, holds the lock under 50 ms even on a busy one.
+inline constexpr std::int64_t words_per_turn = 500;
+
+// One turn of the same work, for a large backlog (an import of many words, a first search of a
+// large older file): builds the parts again when bring_index_up_to_date would (all words then
+// waiting) and folds the first `most_words` waiting words (1 or more), in one transaction.
+// Answers whether words still wait, so the caller can release the lock and take another turn.
+// The caller holds the DbState lock. Fails with SQLite's message, leaving the file as it was.
+Result<bool> fold_some(db::Connection& connection, std::int64_t most_words = words_per_turn);
 
 }  // namespace lumaquill::search

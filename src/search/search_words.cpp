@@ -4,6 +4,7 @@
 
 #include "db/statement.h"
 #include "db/word_rows.h"
+#include "search/ranking.h"
 #include "search/search_index.h"
 #include "text/folding.h"
 
@@ -15,20 +16,25 @@ namespace {
 // text (a word equal to the query), ?3 every query word in `word`, ?4 every query word but not all
 // of them in `word`, ?5 the limit. Each tier is ranked in the index alone and cut to the limit,
 // and the meanings are ranked only when the words leave room: scoring every match of a short
-// prefix in every meaning would cost more than the rest of the search together.
+// prefix in every meaning would cost more than the rest of the search together. The scores are
+// bm25's, each row's size joined in rather than looked up row by row (see ranking.h).
 constexpr std::string_view search_sql = R"sql(
 WITH equal(id) AS (
   SELECT rowid FROM word_search WHERE word_search MATCH ?1 AND word = ?2
 ),
 in_word AS MATERIALIZED (
-  SELECT rowid AS id, CASE WHEN rowid IN equal THEN 0 ELSE 1 END AS tier,
-         bm25(word_search, 4.0, 1.0) AS score
-  FROM word_search WHERE word_search MATCH ?3
+  SELECT word_search.rowid AS id,
+         CASE WHEN word_search.rowid IN equal THEN 0 ELSE 1 END AS tier,
+         lumaquill_bm25(word_search, sizes.sz, 4.0, 1.0) AS score
+  FROM word_search CROSS JOIN word_search_docsize AS sizes ON sizes.id = word_search.rowid
+  WHERE word_search MATCH ?3
   ORDER BY tier, score, id LIMIT ?5
 ),
 in_meaning AS (
-  SELECT rowid AS id, 2 AS tier, bm25(word_search, 4.0, 1.0) AS score
-  FROM word_search WHERE word_search MATCH ?4
+  SELECT word_search.rowid AS id, 2 AS tier,
+         lumaquill_bm25(word_search, sizes.sz, 4.0, 1.0) AS score
+  FROM word_search CROSS JOIN word_search_docsize AS sizes ON sizes.id = word_search.rowid
+  WHERE word_search MATCH ?4
   ORDER BY score, id LIMIT ?5 - (SELECT count(*) FROM in_word)
 ),
 best AS (SELECT * FROM in_word UNION ALL SELECT * FROM in_meaning)
@@ -73,6 +79,7 @@ Result<std::vector<models::Word>> search_words(db::Connection& connection, std::
   const auto phrases = text::query_phrases(query);
   if (phrases.empty()) return std::vector<models::Word>();
   if (auto ready = bring_index_up_to_date(connection); !ready) return ready.error();
+  if (auto ranking = register_ranking(connection); !ranking) return ranking.error();
 
   const std::string anywhere = match_all(phrases);
   const std::string in_word = "word : (" + anywhere + ")";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 
 #include "backup/database_copy.h"
 #include "command_fixture.h"
+#include "search/index_turns.h"
+#include "search/search_index.h"
 #include "text/folding.h"
 
 namespace lumaquill {
@@ -115,6 +118,47 @@ TEST_F(SearchIndex, IsBuiltAgainWhenAnotherFoldingBuiltIt) {
     EXPECT_EQ(found("eclair"), Words{"Éclair"});
     EXPECT_EQ(rows("SELECT version FROM word_search_folding"), folding_now);
   }
+}
+
+// A large backlog (an import, an older file) is folded a part at a time, each part its own
+// transaction, with the lock free between parts; the index ends as one pass would leave it.
+TEST_F(SearchIndex, ABacklogIsFoldedInTurnsWithTheLockFreeBetweenThem) {
+  add("chat", "cat", "animals");
+  EXPECT_EQ(found("chat"), Words{"chat"});
+  sql("INSERT INTO words (word, meaning, topic) VALUES ('chien', 'dog', 'animals'), "
+      "('cheval', 'horse', 'animals'), ('chèvre', 'goat', 'farm'), ('poule', 'chicken', 'farm')");
+  const auto fold_two = [this] {
+    auto guard = db_->lock();
+    auto waiting = search::fold_some(**guard, 2);
+    EXPECT_TRUE(waiting);
+    return waiting && *waiting;
+  };
+  EXPECT_TRUE(fold_two());
+  EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"2"}});
+  EXPECT_FALSE(fold_two());
+  EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"0"}});
+  EXPECT_EQ(found("CH"), (Words{"chat", "chien", "cheval", "chèvre", "poule"}));
+
+  // A missing part makes the first turn build the parts again, every word then waiting.
+  sql("DROP TRIGGER word_search_insert");
+  EXPECT_TRUE(fold_two());
+  EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"3"}});
+  EXPECT_EQ(rows(index_parts_sql), all_index_parts);
+
+  sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+      "INSERT INTO words (word, meaning, topic) SELECT 'w' || i, 'many', 'bulk' FROM n");
+  int turns = 0;
+  const auto done = search::catch_up_in_turns(*db_, [&] {
+    ++turns;
+    // Bounded, so that a lock still held fails here instead of hanging.
+    const db::CommandDeadline soon(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    EXPECT_TRUE(db_->lock());
+  });
+  ASSERT_TRUE(done) << done.error().message;
+  EXPECT_EQ(turns, 5);  // 2,503 words waiting, 500 a turn
+  EXPECT_EQ(rows("SELECT count(*) FROM word_search_pending"), Rows{{"0"}});
+  EXPECT_EQ(found("w2500"), Words{"w2500"});
+  EXPECT_EQ(found("CH"), (Words{"chat", "chien", "cheval", "chèvre", "poule"}));
 }
 
 TEST_F(SearchIndex, AnOlderFileIsIndexedAtItsFirstSearch) {
