@@ -5,6 +5,7 @@ import { BackupSection } from '../components/BackupSection';
 import { DictionarySection } from '../components/DictionarySection';
 import { Button, buttonClassName } from '../components/Button';
 import { StartAtLoginSection } from '../components/StartAtLoginSection';
+import { SyncSection } from '../components/settings/SyncSection';
 import { TextInput } from '../components/TextInput';
 import { Toggle } from '../components/Toggle';
 import { ReminderOptionsSection } from '../components/ReminderOptionsSection';
@@ -124,6 +125,7 @@ export function SettingsPage() {
       </section>
 
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
+      <SyncSection />
       <StartAtLoginSection />
       <DictionarySection />
 
