@@ -71,18 +71,18 @@ export function SyncTargetFields({ form, errors, passwordStored, onChange, onCho
           <div className="grid grid-cols-1 gap-4 md:grid-cols-2">
             <TextInput
               label="User name"
-            autoComplete="username"
-            value={form.user}
-            onChange={(event) => onChange({ user: event.target.value })}
-          />
-          <TextInput
-            label="Password"
-            type="password"
-            autoComplete="current-password"
-            placeholder={passwordStored ? 'Unchanged' : undefined}
-            value={form.password}
-            onChange={(event) => onChange({ password: event.target.value })}
-          />
+              autoComplete="username"
+              value={form.user}
+              onChange={(event) => onChange({ user: event.target.value })}
+            />
+            <TextInput
+              label="Password"
+              type="password"
+              autoComplete="current-password"
+              placeholder={passwordStored ? 'Unchanged' : undefined}
+              value={form.password}
+              onChange={(event) => onChange({ password: event.target.value })}
+            />
           </div>
         </div>
       )}
