@@ -14,6 +14,7 @@
 #include "shell/platform/url_opener.h"
 #include "shell/tray/system_tray.h"
 #include "shell/window/download_saver.h"
+#include "shell/window/folder_chooser.h"
 #include "shell/window/web_window.h"
 
 namespace lumaquill::shell {
@@ -218,6 +219,10 @@ Result<void> QtAppHandle::open_url(const QUrl& url) { return open_external_url(u
 
 void QtAppHandle::notify(const QString& title, const QString& body) {
   notifications_.show(title, body);
+}
+
+std::optional<QString> QtAppHandle::choose_folder(const QString& title, const QString& start) {
+  return choose_existing_folder(find_window(QStringLiteral("main")), title, start);
 }
 
 void QtAppHandle::on_main_thread(std::function<void()> operation) {

@@ -60,6 +60,7 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   void close_window(const QString& label) override;
   Result<void> open_url(const QUrl& url) override;
   void notify(const QString& title, const QString& body) override;
+  std::optional<QString> choose_folder(const QString& title, const QString& start) override;
 
   // Runs `operation` on the main thread: at once when already there, otherwise queued behind the
   // calls made before it. Any thread.

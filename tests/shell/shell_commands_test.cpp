@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class RecordingTarget : public ShellCommandTarget {
  public:
   std::vector<std::string> calls;
   WindowOptions created;
+  std::optional<QString> folder_to_choose = QString("/home/ana/Sync");
 
   QStringList window_labels() const override { return {"about", "main"}; }
   Result<void> focus_window(const QString& label) override { return record("focus " + label); }
@@ -27,6 +29,10 @@ class RecordingTarget : public ShellCommandTarget {
   Result<void> open_url(const QUrl& url) override { return record("open " + url.toString()); }
   void notify(const QString& title, const QString& body) override {
     (void)record("notify " + title + "|" + body);
+  }
+  std::optional<QString> choose_folder(const QString& title, const QString& start) override {
+    (void)record("choose " + title + "|" + start);
+    return folder_to_choose;
   }
 
  private:
@@ -82,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"about", "opener:open_url", R"({"url":"https://lumaquill.io/install"})", nullptr},
         CallCase{"main", "notification:notify", R"({"title":"t","body":"b"})", "notify t|b"},
         CallCase{"about", "notification:notify", R"({"title":"t","body":"b"})", nullptr},
+        CallCase{"main", "dialog:choose_folder", R"({"title":"Sync folder","start":"/srv"})",
+                 "choose Sync folder|/srv"},
+        CallCase{"main", "dialog:choose_folder", R"({"title":"Sync folder","start":null})",
+                 "choose Sync folder|"},
+        CallCase{"about", "dialog:choose_folder", R"({"title":"Sync folder"})", nullptr},
+        CallCase{"main", "dialog:choose_folder", R"({"start":"/srv"})", nullptr},
         // About only: close its own window; the main window hides through its close control.
         CallCase{"about", "window:close", "{}", "close about"},
         CallCase{"main", "window:close", "{}", nullptr},
@@ -102,6 +114,21 @@ TEST(ShellCommandsTest, ListsWindowLabelsAsJson) {
   const auto result = run_shell_command(target, "main", "window:list", "{}");
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(*result, R"(["about","main"])");
+}
+
+TEST(ShellCommandsTest, AnswersTheChosenFolderAsJsonTextOrNullWhenCancelled) {
+  RecordingTarget target;
+  target.folder_to_choose = QString::fromUtf8(R"(/home/ana/"Wörter" \ Sync)");
+  const auto chosen =
+      run_shell_command(target, "main", "dialog:choose_folder", R"({"title":"t","start":null})");
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(*chosen, R"("/home/ana/\"Wörter\" \\ Sync")");
+
+  target.folder_to_choose.reset();
+  const auto cancelled =
+      run_shell_command(target, "main", "dialog:choose_folder", R"({"title":"t","start":null})");
+  ASSERT_TRUE(cancelled.ok());
+  EXPECT_EQ(*cancelled, "null");
 }
 
 TEST(ShellCommandsTest, CreatesWindowOnAppOriginWithRequestedOptions) {

@@ -21,12 +21,13 @@ struct Capability {
 };
 
 // Which window may call which shell operation.
-constexpr std::array<Capability, 6> capabilities{{
+constexpr std::array<Capability, 7> capabilities{{
     {"window:list", Callers::main_and_about},
     {"window:focus", Callers::main_only},
     {"window:create", Callers::main_only},
     {"window:close", Callers::about_only},
     {"opener:open_url", Callers::main_only},
+    {"dialog:choose_folder", Callers::main_only},
     {"notification:notify", Callers::main_only},
 }};
 
@@ -65,6 +66,12 @@ Result<WindowOptions> window_options_from(const QJsonObject& args) {
   options.resizable = args.value(QLatin1String("resizable")).toBool(true);
   options.center = args.value(QLatin1String("center")).toBool(false);
   return options;
+}
+
+// Qt writes no bare JSON value, so a text is written as the one element of an array.
+std::string json_text(const QString& text) {
+  const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+  return array.mid(1, array.size() - 2).toStdString();
 }
 
 Result<std::string> done(Result<void> outcome) {
@@ -127,6 +134,13 @@ Result<std::string> run_shell_command(ShellCommandTarget& target, const QString&
     const QUrl external(*url, QUrl::StrictMode);
     if (!is_openable_url(external)) return error_text(QStringLiteral("url not allowed: ") + *url);
     return done(target.open_url(external));
+  }
+  if (name == QLatin1String("dialog:choose_folder")) {
+    const auto title = string_member(args, "title");
+    if (!title) return error_text(QStringLiteral("dialog:choose_folder needs a title"));
+    const auto chosen =
+        target.choose_folder(*title, string_member(args, "start").value_or(QString()));
+    return chosen ? json_text(*chosen) : std::string("null");
   }
   // notification:notify, the last entry of the table.
   target.notify(string_member(args, "title").value_or(QString()),

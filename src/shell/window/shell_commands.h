@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <optional>
 
 #include "result.h"
 
@@ -31,6 +32,8 @@ class ShellCommandTarget {
   virtual void close_window(const QString& label) = 0;
   virtual Result<void> open_url(const QUrl& url) = 0;
   virtual void notify(const QString& title, const QString& body) = 0;
+  // A native folder dialog over the main window: the chosen path, or nullopt when cancelled.
+  virtual std::optional<QString> choose_folder(const QString& title, const QString& start) = 0;
 };
 
 // True for the names of the shell's own operations ("window:list", "opener:open_url", ...), which

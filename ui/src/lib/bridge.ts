@@ -126,6 +126,73 @@ export const backUpNow = (): Promise<BackupEntry> => invoke('back_up_now');
 export const restoreBackup = (file: string): Promise<void> => invoke('restore_backup', { file });
 
 export const takeRecoveryNotice = (): Promise<RecoveryNotice | null> => invoke('take_recovery_notice');
+
+// Keeping the words, the topics' switches and the reviews the same on every computer of the user.
+
+export type SyncTarget = { kind: 'folder'; path: string } | { kind: 'webdav'; url: string; user: string };
+
+export interface SyncOptions {
+  target: SyncTarget | null;
+  deviceId: string;
+  deviceName: string;
+  intervalMinutes: number;
+  encrypted: boolean;
+}
+
+export interface SyncOptionsUpdate {
+  /** null stops syncing; every local word stays. */
+  target: SyncTarget | null;
+  deviceName: string;
+  intervalMinutes: number;
+  /** The WebDAV password; null keeps the stored one. Never read back. */
+  password: string | null;
+  /** Encrypts a new target, or opens an encrypted one; null for none. Never read back. */
+  passphrase: string | null;
+}
+
+export interface SyncResult {
+  pushed: number;
+  pulled: number;
+  devices: number;
+}
+
+export type SyncState = 'off' | 'idle' | 'syncing' | 'error';
+
+export interface SyncDevice {
+  id: string;
+  name: string;
+  lastChangeAt: string | null;
+}
+
+export interface SyncStatus {
+  state: SyncState;
+  lastSyncAt: string | null;
+  lastError: string | null;
+  pending: number;
+  devices: SyncDevice[];
+}
+
+export const getSyncOptions = (): Promise<SyncOptions> => invoke('get_sync_options');
+
+/** Checks the target before saving; a refusal names what is wrong and keeps the old options. */
+export const updateSyncOptions = (options: SyncOptionsUpdate): Promise<void> =>
+  invoke('update_sync_options', { options });
+
+/** One full cycle; rejects with the error text. */
+export const syncNow = (): Promise<SyncResult> => invoke('sync_now');
+
+export const getSyncStatus = (): Promise<SyncStatus> => invoke('get_sync_status');
+
+export const onSyncStatusChanged = (handler: (status: SyncStatus) => void): Promise<Unlisten> =>
+  window.lumaquill.listen('sync-status-changed', (payload) => handler(payload as SyncStatus));
+
+/** Words, topics or reviews changed outside this page (another computer's changes were applied). */
+export const onWordsChanged = (handler: () => void): Promise<Unlisten> =>
+  window.lumaquill.listen('words-changed', () => handler());
+
+/** The desktop's folder dialog: the chosen folder's absolute path, or null when cancelled. */
+export const chooseFolder = (title: string, start: string | null): Promise<string | null> =>
+  invoke('dialog:choose_folder', { title, start });
 // Reminder options and showing a word on demand.
 
 export type ReminderMode = 'show' | 'recall';

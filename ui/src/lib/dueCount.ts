@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import { getReviewQueue } from './bridge';
+import { getReviewQueue, onWordsChanged } from './bridge';
+import { useCoreEvent } from './useCoreEvent';
 import { onWindowReturn } from './windowReturn';
 
 // Pages that change what is due (a grade, an undo, a topic switched) ask the navigation's badge
@@ -32,6 +33,7 @@ export function useDueCount(): number | null {
       stopListening();
     };
   }, [load]);
+  useCoreEvent(onWordsChanged, load);
 
   return count;
 }

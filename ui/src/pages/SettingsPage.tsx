@@ -10,6 +10,7 @@ import { Toggle } from '../components/controls/Toggle';
 import { ReminderOptionsSection } from '../components/settings/ReminderOptionsSection';
 import { useReminderOptions } from '../components/settings/useReminderOptions';
 import { SpeechSection } from '../components/settings/SpeechSection';
+import { SyncSection } from '../components/settings/SyncSection';
 import { useAppContext } from '../context/useAppContext';
 import { getSettings, updateSettings } from '../lib/bridge';
 import { APP_VERSION } from '../version';
@@ -126,6 +127,7 @@ export function SettingsPage() {
 
       <SpeechSection />
       <BackupSection onRestored={() => setRestores((count) => count + 1)} />
+      <SyncSection />
       <StartAtLoginSection />
       <DictionarySection />
 

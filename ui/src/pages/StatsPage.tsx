@@ -1,6 +1,7 @@
-import { useEffect, useState } from 'react';
 import { BarChart } from '../components/controls/BarChart';
-import { getStats, type Stats } from '../lib/bridge';
+import { useCallback, useEffect, useState } from 'react';
+import { getStats, onWordsChanged, type Stats } from '../lib/bridge';
+import { useCoreEvent } from '../lib/useCoreEvent';
 
 // Twelve weeks of reviews.
 const HISTORY_DAYS = 84;
@@ -49,12 +50,15 @@ export function StatsPage() {
   const [stats, setStats] = useState<Stats | null>(null);
   const [error, setError] = useState('');
 
-  useEffect(() => {
+  const load = useCallback(() => {
     getStats(HISTORY_DAYS).then(setStats, (failure: unknown) => {
       console.error('Failed to read the statistics:', failure);
       setError('The statistics could not be read.');
     });
   }, []);
+
+  useEffect(load, [load]);
+  useCoreEvent(onWordsChanged, load);
 
   return (
     <div className="flex flex-col gap-6">

@@ -10,8 +10,9 @@ import { MeaningField } from '../components/words/MeaningField';
 import { TextInput } from '../components/controls/TextInput';
 import { TopicCounts } from '../components/words/TopicCounts';
 import { Toggle } from '../components/controls/Toggle';
-import { addWord, getStats, getTopics, toggleTopic, type Topic, type TopicStats } from '../lib/bridge';
+import { addWord, getStats, getTopics, onWordsChanged, toggleTopic, type Topic, type TopicStats } from '../lib/bridge';
 import { markDueCountStale } from '../lib/dueCount';
+import { useCoreEvent } from '../lib/useCoreEvent';
 import { usePageDraft } from '../lib/usePageDraft';
 
 const DEFAULT_TOPIC = 'general';
@@ -35,6 +36,7 @@ export function WordsPage() {
   }, []);
 
   useEffect(loadTopics, [loadTopics]);
+  useCoreEvent(onWordsChanged, loadTopics);
 
   const handleSubmit = async (event: SubmitEvent<HTMLFormElement>) => {
     event.preventDefault();

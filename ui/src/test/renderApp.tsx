@@ -1,7 +1,7 @@
 import { render } from '@testing-library/react';
 import { App } from '../App';
 import { installFakeBridge, type Handler } from './fakeBridge';
-import type { Stats } from '../lib/bridge';
+import type { Stats, SyncOptions } from '../lib/bridge';
 
 /** The statistics of a list with no words, over `days` days ending 2026-03-31. */
 export function emptyStats(days: number): Stats {
@@ -19,12 +19,21 @@ export function emptyStats(days: number): Stats {
   };
 }
 
+/** Sync options as a computer that never synced has them. */
+export const syncOff: SyncOptions = {
+  target: null,
+  deviceId: 'a1b2c3d4',
+  deviceName: 'desk',
+  intervalMinutes: 5,
+  encrypted: false,
+};
+
 /**
  * Renders the whole main page at `path` against a fake core. Nobody is signed
  * in, no update is pending, no recovery happened, there are no backups, no word
  * waits to be added, the reminder, look-up and speech options are the defaults, one voice is
- * installed, no topic has a language, nothing was graded and nothing is due unless the handlers
- * say otherwise.
+ * installed, no topic has a language, sync is off, nothing was graded and nothing is due unless
+ * the handlers say otherwise.
  */
 export function renderApp(path: string, handlers: Record<string, Handler> = {}) {
   const core = installFakeBridge({
@@ -43,6 +52,8 @@ export function renderApp(path: string, handlers: Record<string, Handler> = {}) 
     get_review_options: () => ({ new_words_per_session: 20 }),
     take_add_word_request: () => null,
     get_lookup_options: () => ({ server: 'localhost:2628', database: '*' }),
+    get_sync_options: () => syncOff,
+    get_sync_status: () => ({ state: 'off', lastSyncAt: null, lastError: null, pending: 0, devices: [] }),
     ...handlers,
   });
   window.history.pushState({}, '', path);

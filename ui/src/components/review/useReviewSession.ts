@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import {
   getReviewQueue,
   gradeWord,
+  onWordsChanged,
   previewGrades,
   undoGrade,
   type Grade,
@@ -11,6 +12,7 @@ import {
 } from '../../lib/bridge';
 import { markDueCountStale } from '../../lib/dueCount';
 import { usePageDraft } from '../../lib/usePageDraft';
+import { useCoreEvent } from '../../lib/useCoreEvent';
 import { onWindowReturn } from '../../lib/windowReturn';
 
 interface Graded {
@@ -152,6 +154,26 @@ export function useReviewSession(allTopics: boolean, newLimit: number): ReviewSe
     const timer = window.setTimeout(() => void step(() => next(newLeft)), Math.max(0, wait) + 1000);
     return () => window.clearTimeout(timer);
   }, [card, queue, newLeft, next, step]);
+
+  // Words changed elsewhere (another computer's changes applied): a session with nothing left to
+  // show looks again at once; the card on screen stays, with its word as now stored, and the
+  // counts are asked again.
+  useCoreEvent(onWordsChanged, () => {
+    if (!card) {
+      void step(() => next(newLeft));
+      return;
+    }
+    getReviewQueue(allTopics, newLeft).then(
+      (answer) => {
+        setQueue(answer);
+        const fresh = answer.word;
+        if (fresh?.id === card.word.id) {
+          setCard((current) => (current?.word.id === fresh.id ? { ...current, word: fresh } : current));
+        }
+      },
+      (failure: unknown) => console.error('Failed to count the words to review:', failure),
+    );
+  });
 
   // A deleted word's grades can no longer be taken back: they leave the session's history.
   const forget = useCallback((word: Word, kept: Graded[]): Graded[] => {

@@ -2,11 +2,11 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useWindowVirtualizer } from '@tanstack/react-virtual';
 import { ArrowUpDown, ChevronDown, ChevronUp, Search } from 'lucide-react';
 import { toast } from 'react-toastify/unstyled';
-import { deleteWord, type SortDirection, type SortField, type Word } from '../../lib/bridge';
 import { useCoreEvent } from '../../lib/useCoreEvent';
 import { usePageDraft } from '../../lib/usePageDraft';
 import { onWordEdited } from '../../lib/wordEdits';
 import { ConfirmDialog } from '../controls/ConfirmDialog';
+import { deleteWord, onWordsChanged, type SortDirection, type SortField, type Word } from '../../lib/bridge';
 import { EditWordDialog } from './EditWordDialog';
 import { TextInput } from '../controls/TextInput';
 import { useFollowTheEnd } from '../controls/useFollowTheEnd';
@@ -81,6 +81,7 @@ export function TopicWordTable({ topicId }: TopicWordTableProps) {
   }, [searchInput]);
 
   useCoreEvent(onWordEdited, () => void refresh());
+  useCoreEvent(onWordsChanged, () => void refresh());
 
   const handleSort = (field: SortField) => {
     if (field === sortField) {
