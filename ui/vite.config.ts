@@ -7,14 +7,19 @@ import tailwindConfig from './tailwind.config.ts';
 
 // The Qt shell compiles a fixed list of files into the program: both documents
 // share one script (assets/app.js) and one stylesheet (assets/app.css), the
-// review and statistics pages load their own scripts on first visit, and no
+// review, statistics and topic pages and the import and export dialogs (with
+// the CSV library they share) load their own scripts on first use, and no
 // other asset may be emitted.
 const SHELL_BUNDLE = [
   'about.html',
+  'assets/ExportWordsDialog.js',
+  'assets/ImportWordsDialog.js',
   'assets/ReviewPage.js',
   'assets/StatsPage.js',
+  'assets/TopicWordsPage.js',
   'assets/app.css',
   'assets/app.js',
+  'assets/papaparse.min.js',
   'index.html',
 ];
 

@@ -1,4 +1,5 @@
 import { BookOpen, ChartColumn, GraduationCap, Info, Settings } from 'lucide-react';
+import { Suspense } from 'react';
 import { NavLink, Outlet, useMatch } from 'react-router';
 import { Button } from '../components/Button';
 import { WordSearch } from '../components/WordSearch';
@@ -83,7 +84,10 @@ export function AppLayout() {
         </div>
       </nav>
       <main className="container mx-auto grow p-4">
-        <Outlet />
+        {/* Pages loaded on first visit: a move to one keeps the page left in view until it is there. */}
+        <Suspense>
+          <Outlet />
+        </Suspense>
       </main>
     </div>
   );
