@@ -69,12 +69,13 @@ const FRAME_CLICK_KEEPER =
 
 // Loads the whole stylesheet and then the script once the frame has been painted (a task after
 // the next animation frame), so neither holds back the first paint; at once in a hidden window,
-// which paints no frames. The script waits for the stylesheet, so the live page never draws a
-// control the frame's own rules leave unstyled.
+// which paints no frames. The script is fetched beside the stylesheet but runs once that is there,
+// so the live page never draws a control the frame's own rules leave unstyled.
 const AFTER_FIRST_PAINT_LOADER =
   "<script>{let started=false;const load=()=>{if(started)return;started=true;const s=document.createElement('link');" +
   "s.rel='stylesheet';s.href='/assets/app.css';s.onload=s.onerror=()=>{const j=document.createElement('script');" +
-  "j.type='module';j.crossOrigin='';j.src='/assets/app.js';document.head.append(j)};document.head.append(s)};" +
+  "j.type='module';j.crossOrigin='';j.src='/assets/app.js';document.head.append(j)};const p=document.createElement('link');" +
+  "p.rel='modulepreload';p.crossOrigin='';p.href='/assets/app.js';document.head.append(s,p)};" +
   "if(document.hidden)load();else requestAnimationFrame(()=>setTimeout(load));" +
   "document.addEventListener('visibilitychange',load,{once:true})}</script>";
 
