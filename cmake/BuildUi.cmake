@@ -44,8 +44,10 @@ if(NOT IS_DIRECTORY ${UI_DIR}/node_modules OR (NOT installed_hash STREQUAL "" AN
 endif()
 file(WRITE ${lock_stamp} "${lock_hash}")
 
-set(outputs index.html about.html lumaquill_logo_1024_square.png assets/app.js assets/app.css
-            assets/ReviewPage.js assets/StatsPage.js)
+set(outputs index.html about.html lumaquill_logo_32.png lumaquill_logo_64.png lumaquill_logo_128.png
+            assets/app.js assets/app.css assets/ReviewPage.js assets/StatsPage.js
+            assets/ImportWordsDialog.js assets/ExportWordsDialog.js assets/papaparse.min.js
+            assets/TopicWordsPage.js)
 set(needs_build FALSE)
 if(NOT EXISTS ${STAMP})
   set(needs_build TRUE)

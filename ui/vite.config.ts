@@ -1,19 +1,25 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import { createServer } from 'vite';
 import tailwindcss from 'tailwindcss';
+import { frameStylesheet } from './stylesheet/frameStylesheet.ts';
 import lowerForChromium102 from './stylesheet/lowerForChromium102.ts';
 import tailwindConfig from './tailwind.config.ts';
 
 // The Qt shell compiles a fixed list of files into the program: both documents
 // share one script (assets/app.js) and one stylesheet (assets/app.css), the
-// review and statistics pages load their own scripts on first visit, and no
+// review, statistics and topic pages and the import and export dialogs (with
+// the CSV library they share) load their own scripts on first use, and no
 // other asset may be emitted.
 const SHELL_BUNDLE = [
   'about.html',
+  'assets/ExportWordsDialog.js',
+  'assets/ImportWordsDialog.js',
   'assets/ReviewPage.js',
   'assets/StatsPage.js',
+  'assets/TopicWordsPage.js',
   'assets/app.css',
   'assets/app.js',
+  'assets/papaparse.min.js',
   'index.html',
 ];
 
@@ -61,10 +67,23 @@ const FRAME_CLICK_KEEPER =
   "<script>{const q=window.lumaquillFrameClicks=[];document.getElementById('root').addEventListener('click',e=>{" +
   "const t=e.target.closest('[data-frame] a,[data-frame] button');if(t){e.preventDefault();q.push(t)}},true)}</script>";
 
-// Lets the main window paint before its script has run: index.html carries the words page's
-// frame, prerendered, and the stylesheet inline (about.html keeps loading app.css). The frame
-// is live to the user: what is typed or clicked there is carried into the page. It stays out of
-// the accessibility tree, which the engine otherwise leaves stale once the page replaces it.
+// Loads the whole stylesheet and then the script once the frame has been painted (a task after
+// the next animation frame), so neither holds back the first paint; at once in a hidden window,
+// which paints no frames. The script is fetched beside the stylesheet but runs once that is there,
+// so the live page never draws a control the frame's own rules leave unstyled.
+const AFTER_FIRST_PAINT_LOADER =
+  "<script>{let started=false;const load=()=>{if(started)return;started=true;const s=document.createElement('link');" +
+  "s.rel='stylesheet';s.href='/assets/app.css';s.onload=s.onerror=()=>{const j=document.createElement('script');" +
+  "j.type='module';j.crossOrigin='';j.src='/assets/app.js';document.head.append(j)};const p=document.createElement('link');" +
+  "p.rel='modulepreload';p.crossOrigin='';p.href='/assets/app.js';document.head.append(s,p)};" +
+  "if(document.hidden)load();else requestAnimationFrame(()=>setTimeout(load));" +
+  "document.addEventListener('visibilitychange',load,{once:true})}</script>";
+
+// Lets the main window paint before its stylesheet and script have loaded: index.html carries the
+// words page's frame, prerendered, with only the stylesheet's rules that the frame uses inline,
+// and loads the rest after the first paint (about.html loads app.css and app.js as built). The
+// frame is live to the user: what is typed or clicked there is carried into the page. It stays
+// out of the accessibility tree, which the engine otherwise leaves stale once the page replaces it.
 function paintBeforeScript(): Plugin {
   let root = '';
   return {
@@ -76,16 +95,20 @@ function paintBeforeScript(): Plugin {
     },
     async generateBundle(_options, bundle) {
       const index = bundle['index.html'];
-      const css = bundle['assets/app.css'];
-      if (index?.type !== 'asset' || css?.type !== 'asset') {
+      if (index?.type !== 'asset' || bundle['assets/app.css']?.type !== 'asset') {
         this.error('index.html or assets/app.css is missing from the bundle');
       }
       const frame = await renderMainFrame(root);
+      const frameCss = await frameStylesheet(`${root}/src/pages.css`, frame, tailwindConfig);
       const html = String(index.source)
-        .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${String(css.source)}</style>`)
-        .replace('<div id="root"></div>', () => `<div id="root"><div data-frame aria-hidden="true">${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}`);
-      if (!html.includes('<style>') || !html.includes(FRAME_CLICK_KEEPER)) {
-        this.error('index.html no longer has the stylesheet link or the root element to fill');
+        .replace(/\s*<script type="module"[^>]*src="\/assets\/app\.js"[^>]*><\/script>/, '')
+        .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${frameCss}</style>`)
+        .replace(
+          '<div id="root"></div>',
+          () => `<div id="root"><div data-frame aria-hidden="true">${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}${AFTER_FIRST_PAINT_LOADER}`,
+        );
+      if (!html.includes('<style>') || !html.includes(AFTER_FIRST_PAINT_LOADER) || html.includes('src="/assets/app.js"')) {
+        this.error('index.html no longer has the script, the stylesheet link or the root element to replace');
       }
       index.source = html;
     },

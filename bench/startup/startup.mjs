@@ -47,10 +47,11 @@ const paintTimeoutMs = 30_000;
 const dist = path.join(buildDir, 'src', 'shell', 'ui-dist');
 const kinds = ['app', 'floor', 'page'];
 
-// The bytes the engine parses for the main page: the document and the files it loads.
+// The bytes the engine parses for the main page: the document and the files it loads, whether
+// its markup or its loader script names them.
 function frontEndBytes() {
   const index = readFileSync(path.join(dist, 'index.html'), 'utf8');
-  const loaded = [...index.matchAll(/(?:src|href)="\/(assets\/[^"]+\.(?:js|css))"/g)].map((match) => match[1]);
+  const loaded = new Set([...index.matchAll(/["']\/(assets\/[^"']+\.(?:js|css))["']/g)].map((match) => match[1]));
   return ['index.html', ...loaded].map((file) => statSync(path.join(dist, file)).size).reduce((sum, size) => sum + size, 0);
 }
 

@@ -1,8 +1,9 @@
 // The window's first frame, drawn before the page's script has run, takes typing and clicks that
 // the live page then keeps. The test holds the page's script back: a script of its own, run as
-// each new document starts, turns the page's module script inert as the parser meets it, and the
-// test starts it again when it chooses, mid-typing. The frame is so what the typing starts in,
-// whatever the machine's load.
+// each new document starts, turns the page's loader (the inline script that loads the stylesheet
+// and the script after the first paint) inert as the parser meets it, and the test starts it
+// again when it chooses, mid-typing. The frame is so what the typing starts in, whatever the
+// machine's load.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -29,7 +30,7 @@ describe('the first frame', { timeout: 240_000 }, () => {
     const { identifier } = await page.evaluateOnNewDocument(() => {
       new MutationObserver((mutations, observer) => {
         for (const node of mutations.flatMap((mutation) => [...mutation.addedNodes])) {
-          if (node.nodeName === 'SCRIPT' && node.type === 'module') {
+          if (node.nodeName === 'SCRIPT' && node.text.includes('/assets/app.js')) {
             node.type = 'text/held';
             window.heldScript = node;
             observer.disconnect();
@@ -48,9 +49,7 @@ describe('the first frame', { timeout: 240_000 }, () => {
     return () =>
       page.evaluate(() => {
         const script = document.createElement('script');
-        script.type = 'module';
-        script.crossOrigin = '';
-        script.src = window.heldScript.getAttribute('src');
+        script.text = window.heldScript.text;
         window.heldScript.replaceWith(script);
       });
   }

@@ -2,7 +2,10 @@
 import { fileURLToPath } from 'node:url';
 import { build, loadConfigFromFile } from 'vite';
 import { describe, expect, it } from 'vitest';
+import tailwindConfig from '../tailwind.config.ts';
+import { renderMainFrame } from '../src/prerender';
 import { featuresNewerThanChromium102 } from './featuresNewerThanChromium102';
+import { frameStylesheet } from './frameStylesheet';
 
 const uiFolder = fileURLToPath(new URL('..', import.meta.url));
 
@@ -31,6 +34,12 @@ async function builtStylesheet(): Promise<string> {
 describe('the stylesheet the shell ships', () => {
   it('uses only CSS that Chromium 102 (Qt WebEngine 6.4) has', async () => {
     expect(featuresNewerThanChromium102(await builtStylesheet())).toEqual([]);
+  }, 120_000);
+
+  it("keeps the first frame's own part to what Chromium 102 has", async () => {
+    const css = await frameStylesheet(`${uiFolder}src/pages.css`, renderMainFrame(), tailwindConfig);
+    expect(css).toContain('.btn-primary');
+    expect(featuresNewerThanChromium102(css)).toEqual([]);
   }, 120_000);
 });
 

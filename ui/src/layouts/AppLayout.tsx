@@ -1,4 +1,5 @@
 import { BookOpen, ChartColumn, GraduationCap, Info, Settings } from 'lucide-react';
+import { Suspense } from 'react';
 import { NavLink, Outlet, useMatch } from 'react-router';
 import { Button } from '../components/controls/Button';
 import { WordSearch } from '../components/search/WordSearch';
@@ -23,7 +24,15 @@ export function AppLayout() {
     <div className="flex min-h-screen flex-col bg-base-100">
       <nav className="navbar min-h-16 gap-2 bg-base-300 p-2 shadow-sm">
         <div className="flex flex-1 items-center gap-4">
-          <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="ml-2 h-8 w-8 rounded" />
+          {/* Drawn at its own size: a larger logo's decode holds back the window's first paint. */}
+          <img
+            src="/lumaquill_logo_32.png"
+            srcSet="/lumaquill_logo_32.png 1x, /lumaquill_logo_64.png 2x"
+            alt="LumaQuill"
+            width={32}
+            height={32}
+            className="ml-2 h-8 w-8 rounded"
+          />
           <WordSearch />
         </div>
         <div className="flex flex-none items-center gap-2 pr-2">
@@ -75,7 +84,10 @@ export function AppLayout() {
         </div>
       </nav>
       <main className="container mx-auto grow p-4">
-        <Outlet />
+        {/* Pages loaded on first visit: a move to one keeps the page left in view until it is there. */}
+        <Suspense>
+          <Outlet />
+        </Suspense>
       </main>
     </div>
   );

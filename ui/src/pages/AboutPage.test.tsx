@@ -9,7 +9,7 @@ describe('AboutPage', () => {
     const core = installFakeBridge({ 'window:close': () => null });
     render(<AboutPage />);
 
-    expect(screen.getByRole('img', { name: 'LumaQuill' })).toHaveAttribute('src', '/lumaquill_logo_1024_square.png');
+    expect(screen.getByRole('img', { name: 'LumaQuill' })).toHaveAttribute('src', '/lumaquill_logo_64.png');
     expect(screen.getByRole('heading', { name: 'LumaQuill' })).toBeInTheDocument();
     expect(screen.getByText('0.4.3')).toBeInTheDocument();
 

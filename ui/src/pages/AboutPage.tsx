@@ -15,7 +15,12 @@ export function AboutPage() {
       {/* The box takes the height that the fixed window size leaves, so no gap opens above Close. */}
       <div className="flex-1 rounded-box bg-base-200 p-5">
         <div className="flex items-center gap-3">
-          <img src="/lumaquill_logo_1024_square.png" alt="LumaQuill" className="h-10 w-10 rounded-lg" />
+          <img
+            src="/lumaquill_logo_64.png"
+            srcSet="/lumaquill_logo_64.png 1x, /lumaquill_logo_128.png 2x"
+            alt="LumaQuill"
+            className="h-10 w-10 rounded-lg"
+          />
           <h1 className="text-2xl font-bold">LumaQuill</h1>
         </div>
         <p className="mt-3 text-sm opacity-70">{displayedVersion}</p>

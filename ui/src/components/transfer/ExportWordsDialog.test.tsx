@@ -44,7 +44,7 @@ describe('exporting words', () => {
       export_words: () => [wordRecord(1, 'chat', 'cat, "a pet"', 'animals'), wordRecord(2, 'x', 'line\nbreak', 'a/b: "odd"')],
     });
     await userEvent.click(await screen.findByRole('button', { name: 'Export…' }));
-    await userEvent.click(screen.getByRole('button', { name: 'Save as…' }));
+    await userEvent.click(await screen.findByRole('button', { name: 'Save as…' }));
 
     await waitFor(() => expect(saved).toHaveLength(1));
     expect(core.callsOf('export_words').map((call) => call.args)).toEqual([{ topicId: null }]);
@@ -61,7 +61,7 @@ describe('exporting words', () => {
       export_words: () => [wordRecord(3, 'tab\there', 'm', 'a/b: "odd"')],
     });
     await userEvent.click(await screen.findByRole('button', { name: 'Export…' }));
-    await userEvent.selectOptions(screen.getByLabelText('Words'), 'Topic: a/b: "odd"');
+    await userEvent.selectOptions(await screen.findByLabelText('Words'), 'Topic: a/b: "odd"');
     await userEvent.click(screen.getByLabelText('TSV (tab-separated)'));
     await userEvent.click(screen.getByRole('button', { name: 'Save as…' }));
 

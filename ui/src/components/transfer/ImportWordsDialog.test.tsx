@@ -11,7 +11,7 @@ const wordFile = (text: string, name = 'words.csv') => new File([text], name, { 
 
 async function openImportWith(file: File) {
   await userEvent.click(await screen.findByRole('button', { name: 'Import…' }));
-  await userEvent.upload(screen.getByLabelText('Word file'), file);
+  await userEvent.upload(await screen.findByLabelText('Word file'), file);
 }
 
 describe('importing words', () => {
