@@ -34,6 +34,22 @@ finish() {
   rm -rf "$dir"
 }
 trap finish EXIT
+
+# wait_for NAME LOG COMMAND...: until COMMAND succeeds, at most 10 s; else shows LOG and fails.
+wait_for() {
+  name=$1 log=$2
+  shift 2
+  tries=0
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    if [ "$tries" -gt 100 ]; then
+      echo "$0: $name did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
 trap 'exit 1' INT TERM
 
 pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --realtime=no \
@@ -41,30 +57,12 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --realtime=no
   --load="module-native-protocol-unix socket=$dir/pulse.sock auth-anonymous=1" \
   --load="module-null-sink sink_name=lq_sink format=s16le rate=22050 channels=1" &
 pulse_pid=$!
-tries=0
-until pactl info >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ]; then
-    echo "$0: PulseAudio did not start:" >&2
-    cat "$dir/logs/pulse.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_for "PulseAudio" "$dir/logs/pulse.log" pactl info
 
 # -t 0: no idle timeout; the service lives as long as the command.
 speech-dispatcher -s -t 0 -c unix_socket -S "$dir/speechd.sock" -L "$dir/logs" \
   -P "$dir/speechd.pid" >"$dir/logs/speechd.out" 2>&1 &
 speechd_pid=$!
-tries=0
-until [ -S "$dir/speechd.sock" ]; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 100 ]; then
-    echo "$0: speech-dispatcher did not start:" >&2
-    cat "$dir/logs/speechd.out" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_for "speech-dispatcher" "$dir/logs/speechd.out" test -S "$dir/speechd.sock"
 
 "$@"
