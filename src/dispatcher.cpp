@@ -20,6 +20,7 @@
 #include "review/review_commands.h"
 #include "search/search_commands.h"
 #include "settings/settings_commands.h"
+#include "speech/speech_commands.h"
 #include "stats/stats_commands.h"
 #include "transfer/transfer_commands.h"
 #include "user/account_commands.h"
@@ -46,7 +47,7 @@ const std::array command_tables = {
     memory::memory_commands(),         stats::stats_commands(),
     review::review_commands(),         word_pages::word_page_commands(),
     search::search_commands(),         dictionary::dictionary_commands(),
-    quick_add::quick_add_commands(),
+    quick_add::quick_add_commands(),   speech::speech_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

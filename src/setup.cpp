@@ -17,6 +17,7 @@
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "schema/schema.h"
+#include "speech/engine/qt_speaker.h"
 #include "tokens/token_store.h"
 #include "tray/tray.h"
 #include "user/session_restore.h"
@@ -81,7 +82,10 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   auto wall_clock = clock::system_clock();
   state.manage(wall_clock);
   state.manage(database);
-  state.manage(std::make_shared<reminders::ReminderDisplay>(app, database, wall_clock));
+  // Nothing of speech starts here: the engine starts at its first use.
+  const std::shared_ptr<speech::Speaker> speaker = std::make_shared<speech::QtSpeaker>();
+  state.manage(speaker);
+  state.manage(std::make_shared<reminders::ReminderDisplay>(app, database, wall_clock, speaker));
   state.manage(std::make_shared<dictionary::Limits>());
   state.manage(*database_queue);
 
@@ -100,7 +104,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(updates);
 
   auto scheduler = scheduler::NotificationScheduler::start(
-      app, database, std::chrono::milliseconds(build_config::reminder_minute_ms));
+      app, database, std::chrono::milliseconds(build_config::reminder_minute_ms),
+      scheduler::system_wall_clock(), speaker);
   if (!scheduler) return scheduler.error();
   auto notification_scheduler =
       std::make_shared<scheduler::NotificationScheduler>(std::move(scheduler).value());
@@ -109,8 +114,8 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
       [notification_scheduler] { notification_scheduler->wake(); }));
 
   state.manage(recovery);
-  auto backups = std::make_shared<backup::BackupKeeper>(
-      database, schema::init, data_dir / backups_folder_name, wall_clock);
+  auto backups = std::make_shared<backup::BackupKeeper>(database, schema::init,
+                                                        data_dir / backups_folder_name, wall_clock);
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 

@@ -43,6 +43,11 @@ Decoded<std::int64_t> decode_integer(const Json& value) {
   return value.get<std::int64_t>();
 }
 
+Decoded<double> decode_number(const Json& value) {
+  if (!value.is_number()) return mismatch("a number", value);
+  return value.get<double>();
+}
+
 Decoded<bool> decode_boolean(const Json& value) {
   if (!value.is_boolean()) return mismatch("true or false", value);
   return value.get<bool>();
@@ -169,6 +174,10 @@ Result<std::int64_t> Arguments::integer(std::string_view key) const {
 
 Result<bool> Arguments::boolean(std::string_view key) const {
   return argument(command_, key_prefix_, object_, key, decode_boolean);
+}
+
+Result<double> Arguments::number(std::string_view key) const {
+  return argument(command_, key_prefix_, object_, key, decode_number);
 }
 
 Result<models::GetWordsParams> Arguments::get_words_params(std::string_view key) const {

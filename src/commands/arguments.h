@@ -18,7 +18,8 @@ namespace lumaquill::commands {
 // that a command does not read are ignored. Every read that fails gives an argument error naming
 // the key and the command: "the key is missing", or what was expected and what was found.
 // Decoding is strict: text only from strings (not null), integers only from numbers written
-// without fraction or exponent within the 64-bit signed range, booleans only from true/false.
+// without fraction or exponent within the 64-bit signed range, numbers only from numbers,
+// booleans only from true/false.
 class Arguments {
  public:
   // Fails when `json_text` is not a JSON object. Empty text is a call without arguments.
@@ -27,6 +28,8 @@ class Arguments {
   Result<std::string> text(std::string_view key) const;
   Result<std::int64_t> integer(std::string_view key) const;
   Result<bool> boolean(std::string_view key) const;
+  // Any JSON number, with or without fraction or exponent.
+  Result<double> number(std::string_view key) const;
   // An object with topicId, sortField, sortDirection and optionally search (absent or null: none).
   Result<models::GetWordsParams> get_words_params(std::string_view key) const;
   // An object read by key like the call's own arguments (its errors name `key.member`), or

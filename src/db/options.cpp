@@ -21,8 +21,10 @@ Result<std::optional<Statement>> saved_row(Connection& connection, std::string_v
 
 // The column read and the owned copy of a fallback, by the option's value type.
 Result<std::int64_t> saved_value(const Statement& row, std::int64_t) { return row.integer(0); }
+Result<double> saved_value(const Statement& row, double) { return row.real(0); }
 Result<std::string> saved_value(const Statement& row, std::string_view) { return row.text(0); }
 std::int64_t owned(std::int64_t value) { return value; }
+double owned(double value) { return value; }
 std::string owned(std::string_view value) { return std::string(value); }
 
 template <typename Value>
@@ -74,6 +76,10 @@ Result<std::optional<std::int64_t>> read_option(Connection& connection,
   return read_nullable(connection, option);
 }
 
+Result<double> read_option(Connection& connection, const Option<double>& option) {
+  return read_value(connection, option);
+}
+
 Result<std::string> read_option(Connection& connection, const Option<std::string_view>& option) {
   return read_value(connection, option);
 }
@@ -91,6 +97,10 @@ Result<void> write_option(Connection& connection, const Option<std::int64_t>& op
 Result<void> write_option(Connection& connection, const Option<std::optional<std::int64_t>>& option,
                           std::optional<std::int64_t> value) {
   return write_nullable(connection, option, value);
+}
+
+Result<void> write_option(Connection& connection, const Option<double>& option, double value) {
+  return write_value(connection, option, value);
 }
 
 Result<void> write_option(Connection& connection, const Option<std::string_view>& option,

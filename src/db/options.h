@@ -22,11 +22,12 @@ struct Option {
 };
 
 // The saved value, or the fallback. A value stored with another storage class fails as a
-// Statement column read does; an optional option reads a stored NULL as nullopt. The caller
-// holds the DbState lock; errors are SQLite's messages.
+// Statement column read does (a real reads an integer too); an optional option reads a stored
+// NULL as nullopt. The caller holds the DbState lock; errors are SQLite's messages.
 Result<std::int64_t> read_option(Connection& connection, const Option<std::int64_t>& option);
 Result<std::optional<std::int64_t>> read_option(Connection& connection,
                                                 const Option<std::optional<std::int64_t>>& option);
+Result<double> read_option(Connection& connection, const Option<double>& option);
 Result<std::string> read_option(Connection& connection, const Option<std::string_view>& option);
 Result<std::optional<std::string>> read_option(
     Connection& connection, const Option<std::optional<std::string_view>>& option);
@@ -37,6 +38,7 @@ Result<void> write_option(Connection& connection, const Option<std::int64_t>& op
                           std::int64_t value);
 Result<void> write_option(Connection& connection, const Option<std::optional<std::int64_t>>& option,
                           std::optional<std::int64_t> value);
+Result<void> write_option(Connection& connection, const Option<double>& option, double value);
 Result<void> write_option(Connection& connection, const Option<std::string_view>& option,
                           std::string_view value);
 Result<void> write_option(Connection& connection,

@@ -7,12 +7,14 @@
 #include "clock/clock.h"
 #include "fsrs/memory_state.h"
 #include "memory/grading.h"
+#include "speech/word_speech.h"
 
 namespace lumaquill::reminders {
 namespace {
 
 const NotificationChoice knew{"knew", "I knew it"};
 const NotificationChoice forgot{"forgot", "I forgot"};
+const NotificationChoice say_it{"say", "Say it"};
 
 std::optional<fsrs::Grade> grade_for(const std::string& choice_id) {
   if (choice_id == knew.id) return fsrs::Grade::good;
@@ -22,15 +24,23 @@ std::optional<fsrs::Grade> grade_for(const std::string& choice_id) {
 
 }  // namespace
 
-ChoiceTaken ReminderDisplay::grade_on_choice(std::int64_t word_id) const {
+ChoiceTaken ReminderDisplay::on_choice(const models::Word& word) const {
   // The shell keeps this until the notification closes: no strong hold on the handle that owns it.
-  return [app = std::weak_ptr<AppHandle>(app_), db = db_, wall_clock = clock_,
-          word_id](const std::string& choice_id) {
-    const auto grade = grade_for(choice_id);
+  return [app = std::weak_ptr<AppHandle>(app_), db = db_, wall_clock = clock_, speaker = speaker_,
+          word](const std::string& choice_id) {
     const auto shell = app.lock();
-    if (!grade || !shell) return;
+    if (!shell) return;
+    if (choice_id == say_it.id) {
+      shell->spawn([db, speaker, word] {
+        // A service gone meanwhile says nothing, as a click on a closed notification does.
+        static_cast<void>(speech::say_word(*db, *speaker, word));
+      });
+      return;
+    }
+    const auto grade = grade_for(choice_id);
+    if (!grade) return;
     const std::int64_t at = clock::utc_seconds(*wall_clock);
-    shell->spawn([db, word_id, grade = *grade, at] {
+    shell->spawn([db, word_id = word.id, grade = *grade, at] {
       auto connection = db->lock();
       if (!connection) return;
       // A word deleted meanwhile, or graded in the app since, keeps what it has.
@@ -40,13 +50,31 @@ ChoiceTaken ReminderDisplay::grade_on_choice(std::int64_t word_id) const {
 }
 
 void ReminderDisplay::show(const models::Word& word, const ReminderOptions& options) const {
+  if (!speaker_ || !db_) return show_offering(word, options, false);
+  // Whether speech answers is known once the engine has started, which can take seconds.
+  app_->spawn([display = *this, word, options] {
+    const bool speech = display.speaker_->available();
+    display.show_offering(word, options, speech);
+    if (!speech) return;
+    auto how = speech::word_speech(*display.db_, word);
+    if (how && how->speak_reminders) {
+      static_cast<void>(display.speaker_->speak(word.word, how->language, how->rate));
+    }
+  });
+}
+
+void ReminderDisplay::show_offering(const models::Word& word, const ReminderOptions& options,
+                                    bool speech) const {
   const std::string topic = "[" + word.topic + "]";
   std::string meaning = word.meaning + "\n" + topic;
   const bool graded = options.pick == Pick::due && db_ != nullptr;
+  std::vector<NotificationChoice> choices;
+  if (graded) choices = {knew, forgot};
+  if (speech) choices.push_back(say_it);
   if (options.mode == Mode::show) {
-    if (graded) {
-      app_->show_choice_notification(ChoiceNotification{
-          word.word, std::move(meaning), {knew, forgot}, grade_on_choice(word.id)});
+    if (!choices.empty()) {
+      app_->show_choice_notification(
+          ChoiceNotification{word.word, std::move(meaning), std::move(choices), on_choice(word)});
       return;
     }
     app_->show_notification(word.word, meaning);
@@ -54,9 +82,9 @@ void ReminderDisplay::show(const models::Word& word, const ReminderOptions& opti
   }
   ActionNotification notification{word.word,      topic,     "reveal",
                                   "Show meaning", word.word, std::move(meaning)};
-  if (graded) {
-    notification.follow_up_choices = {knew, forgot};
-    notification.on_follow_up_choice = grade_on_choice(word.id);
+  if (!choices.empty()) {
+    notification.follow_up_choices = std::move(choices);
+    notification.on_follow_up_choice = on_choice(word);
   }
   app_->show_action_notification(notification);
 }

@@ -25,9 +25,11 @@ class NotificationScheduler::Sender {
 
 Result<NotificationScheduler> NotificationScheduler::start(
     std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db,
-    std::chrono::milliseconds minute, std::shared_ptr<const WallClock> wall_clock) {
+    std::chrono::milliseconds minute, std::shared_ptr<const WallClock> wall_clock,
+    std::shared_ptr<speech::Speaker> speaker) {
   auto channel = std::make_shared<WakeChannel>();
-  ReminderLoop loop(channel, std::move(app), std::move(db), minute, std::move(wall_clock));
+  ReminderLoop loop(channel, std::move(app), std::move(db), minute, std::move(wall_clock),
+                    std::move(speaker));
   try {
     std::thread([loop = std::move(loop)]() mutable { loop.run(); }).detach();
   } catch (const std::exception&) {

@@ -32,12 +32,13 @@ class ReceiverEnd {
 
 ReminderLoop::ReminderLoop(std::shared_ptr<WakeChannel> channel, std::shared_ptr<AppHandle> app,
                            std::shared_ptr<db::DbState> db, std::chrono::milliseconds minute,
-                           std::shared_ptr<const WallClock> wall_clock)
+                           std::shared_ptr<const WallClock> wall_clock,
+                           std::shared_ptr<speech::Speaker> speaker)
     : channel_(std::move(channel)),
       db_(std::move(db)),
       minute_(minute),
       wall_clock_(std::move(wall_clock)),
-      display_(std::move(app), db_, wall_clock_) {}
+      display_(std::move(app), db_, wall_clock_, std::move(speaker)) {}
 
 void ReminderLoop::run() noexcept {
   ReceiverEnd receiver(*channel_);

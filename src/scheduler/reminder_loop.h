@@ -12,6 +12,7 @@
 #include "result.h"
 #include "scheduler/wake_channel.h"
 #include "scheduler/wall_clock.h"
+#include "speech/speaker.h"
 
 namespace lumaquill::scheduler {
 
@@ -32,7 +33,8 @@ class ReminderLoop {
  public:
   ReminderLoop(std::shared_ptr<WakeChannel> channel, std::shared_ptr<AppHandle> app,
                std::shared_ptr<db::DbState> db, std::chrono::milliseconds minute,
-               std::shared_ptr<const WallClock> wall_clock);
+               std::shared_ptr<const WallClock> wall_clock,
+               std::shared_ptr<speech::Speaker> speaker = {});
 
   // Runs until the channel is closed or the database lock is found poisoned, then closes the
   // channel so that later wake-ups are dropped. Never throws: a failure inside ends the loop.

@@ -29,6 +29,7 @@ TEST(DatabaseInit, NewFileGetsTheTablesAndTheDefaultSettingsRow) {
       (Rows{{"options"},
             {"settings"},
             {"sqlite_sequence"},
+            {"topic_languages"},
             {"topics"},
             {"word_memory"},
             {"word_reviews"},

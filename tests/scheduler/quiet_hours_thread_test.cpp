@@ -12,10 +12,12 @@
 #include "db/settings.h"
 #include "db/words.h"
 #include "fake_app_handle.h"
+#include "fake_speaker.h"
 #include "local_time.h"
 #include "reminders/options_store.h"
 #include "scheduler/notification_scheduler.h"
 #include "scheduler/wall_clock.h"
+#include "speech/speech_options.h"
 #include "test_database.h"
 
 namespace lumaquill::scheduler {
@@ -70,6 +72,10 @@ class TimedAppHandle final : public testing::FakeAppHandle {
     }
     FakeAppHandle::show_notification(title, body);
   }
+  // With speech a reminder offers "Say it": counted as shown all the same.
+  void show_choice_notification(const ChoiceNotification& notification) override {
+    show_notification(notification.title, notification.body);
+  }
 
   std::vector<SystemClock::time_point> shown_at() {
     std::lock_guard lock(mutex_);
@@ -80,6 +86,27 @@ class TimedAppHandle final : public testing::FakeAppHandle {
   std::shared_ptr<const FakeWallClock> clock_;
   std::mutex mutex_;
   std::vector<SystemClock::time_point> shown_at_;
+};
+
+// Notes the wall-clock reading at each word it says.
+class TimedSpeaker final : public testing::FakeSpeaker {
+ public:
+  explicit TimedSpeaker(const std::shared_ptr<FakeWallClock>& clock) : clock_(clock) {}
+  Result<void> speak(const std::string& text, const std::optional<std::string>& language,
+                     double rate) override {
+    const std::lock_guard lock(mutex_);
+    said_at_.push_back(clock_->now());
+    return FakeSpeaker::speak(text, language, rate);
+  }
+  std::vector<SystemClock::time_point> said_at() {
+    const std::lock_guard lock(mutex_);
+    return said_at_;
+  }
+
+ private:
+  const std::shared_ptr<FakeWallClock>& clock_;
+  std::mutex mutex_;
+  std::vector<SystemClock::time_point> said_at_;
 };
 
 // One word, reminders on every `interval_minutes` minutes of 100 ms, the wall clock in UTC.
@@ -99,8 +126,9 @@ class QuietHoursThread : public ::testing::Test {
           **connection, reminders::ReminderOptions{reminders::Mode::show, reminders::Pick::uniform,
                                                    quiet_hours}));
       ASSERT_TRUE(db::update_settings(**connection, interval_minutes, true));
+      ASSERT_TRUE(speech::write_speech_options(**connection, {0, true}));
     }
-    auto started = NotificationScheduler::start(app_, db_, minute, clock_);
+    auto started = NotificationScheduler::start(app_, db_, minute, clock_, speaker_);
     ASSERT_TRUE(started) << started.error().message;
     scheduler_.emplace(std::move(*started));
   }
@@ -122,6 +150,7 @@ class QuietHoursThread : public ::testing::Test {
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<FakeWallClock> clock_;
   std::shared_ptr<TimedAppHandle> app_;
+  std::shared_ptr<TimedSpeaker> speaker_ = std::make_shared<TimedSpeaker>(clock_);
   std::optional<NotificationScheduler> scheduler_;
 };
 
@@ -140,6 +169,10 @@ TEST_F(QuietHoursThread, AReminderDueInsideWaitsForTheEndAndComesOnce) {
   EXPECT_GE(shown[0], end);
   EXPECT_LT(shown[0], end + 400ms) << "not held to the window's end";
   EXPECT_GE(shown[1] - shown[0], 5 * minute) << "a burst after the window";
+  // Saying the word aloud waits with its reminder.
+  const auto said = speaker_->said_at();
+  ASSERT_GE(said.size(), 1u);
+  EXPECT_GE(said[0], end);
 }
 
 // Windows that wrap midnight end on the right day: the same night, never a day later.

@@ -76,10 +76,12 @@ inline const std::vector<std::vector<std::string>> whole_schema = {
     {"table", "options"},
     {"table", "settings"},
     {"table", "sqlite_sequence"},
+    {"table", "topic_languages"},
     {"table", "topics"},
     {"table", "word_memory"},
     {"table", "word_reviews"},
     {"table", "words"},
+    {"trigger", "topic_languages_forget"},
     {"trigger", "word_memory_forget"},
 };
 

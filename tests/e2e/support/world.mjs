@@ -87,6 +87,9 @@ class World {
       XDG_RUNTIME_DIR: this.dirs.runtime,
       TMPDIR: this.dirs.tmp,
       BROWSER: path.join(this.dirs.bin, 'xdg-open'),
+      // No speech service unless a test brings one: the speech library would otherwise start the
+      // machine's speech-dispatcher by itself, and reminders would offer "Say it".
+      SPEECHD_CMD: path.join(this.dirs.bin, 'no-speech-dispatcher'),
       ...extra,
     };
     if (this.display) env.DISPLAY = this.display;

@@ -1,0 +1,13 @@
+#!/bin/sh
+# speak → first audio sample: the first speak of a run (which starts the engine) and the median
+# over further speaks with the engine started, against speech-dispatcher with espeak-ng playing
+# into a null sink of the benchmark's own. Builds build-bench/ with release settings first.
+#   bash bench/speech/run.sh [speaks]   # default 15
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build="$root/build-bench"
+cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DLUMAQUILL_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target speech_bench >/dev/null
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+exec sh "$root/tests/speech/with_speech_service.sh" "$build/bench/speech/speech_bench" "$@"

@@ -1,0 +1,10 @@
+// GoogleTest main for tests of the speech engine: its thread and plugin want a Qt application.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
