@@ -79,6 +79,10 @@ Change read_change(const Json& line) {
     arity(4);
     return TopicSwitch{text_at(line, 1), integer_at(line, 2, 0, 1) == 1, clock_at(line, 3)};
   }
+  if (kind == "t") {
+    arity(2);
+    return TopicAdded{text_at(line, 1)};
+  }
   if (kind == "r") {
     arity(5);
     auto grade = text_at(line, 4);
@@ -103,6 +107,8 @@ Json change_line(const Change& change) {
           return {"d", c.uid, c.clock};
         } else if constexpr (std::is_same_v<T, TopicSwitch>) {
           return {"s", c.topic, c.active ? 1 : 0, c.clock};
+        } else if constexpr (std::is_same_v<T, TopicAdded>) {
+          return {"t", c.topic};
         } else if constexpr (std::is_same_v<T, ReviewChange>) {
           return {"r", c.uid, c.word_uid, c.at, c.grade};
         } else {

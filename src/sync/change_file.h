@@ -31,6 +31,11 @@ struct TopicSwitch {
   std::string clock;
   bool operator==(const TopicSwitch&) const = default;
 };
+// A topic exists (words name it); its switch travels as TopicSwitch.
+struct TopicAdded {
+  std::string topic;
+  bool operator==(const TopicAdded&) const = default;
+};
 struct ReviewChange {
   std::string uid;
   std::string word_uid;
@@ -42,7 +47,8 @@ struct UndoChange {
   std::string uid;
   bool operator==(const UndoChange&) const = default;
 };
-using Change = std::variant<FieldChange, Deletion, TopicSwitch, ReviewChange, UndoChange>;
+using Change =
+    std::variant<FieldChange, Deletion, TopicSwitch, TopicAdded, ReviewChange, UndoChange>;
 
 // One numbered file of one computer's changes.
 struct ChangeFile {

@@ -62,6 +62,9 @@ WHERE t.topic IS NOT NULL
   AND NOT EXISTS (SELECT 1 FROM sync_outbox o WHERE o.key = t.topic AND o.kind = 's'
                   AND o.clock IS NULL)
 )sql";
+constexpr std::string_view every_topic_sql = R"sql(
+INSERT INTO sync_outbox (kind, key, wall_ms) SELECT 't', topic, ?1 FROM topics WHERE topic IS NOT NULL
+)sql";
 constexpr std::string_view new_identities_sql = R"sql(
 INSERT INTO sync_words (uid, word_id)
 SELECT lower(hex(randomblob(16))), id FROM words w
@@ -174,7 +177,7 @@ Result<bool> stamp_chunk(Connection& connection) {
       auto active = rows->integer(4);
       if (!active) return active.error();
       done = run_again(*topic, std::string_view(*key), *active, std::string_view(text));
-    } else {
+    } else if (*kind == "r" || *kind == "u") {
       if (auto bound = reviewed->bind(1, std::string_view(*key)); !bound) return bound.error();
       auto found = reviewed->step();
       if (!found) return found.error();
@@ -220,6 +223,7 @@ Result<std::optional<Change>> read_packed_row(const Statement& rows) {
     return Read(TopicSwitch{*key, *active != 0, *clock});
   }
   if (*kind == "u") return Read(UndoChange{*key});
+  if (*kind == "t") return Read(TopicAdded{*key});
   if (rows.is_null(6)) return Read();  // a review whose record is gone
   auto word_uid = rows.text(6);
   auto at = rows.integer(7);
@@ -241,6 +245,9 @@ Result<void> start_recording(db::DbState& db, std::int64_t now_ms) {
     }
     if (auto marked = db::execute(connection, mark_deleted_words_sql); !marked) {
       return marked.error();
+    }
+    if (auto known = db::execute(connection, every_topic_sql, now_ms); !known) {
+      return known.error();
     }
     if (auto topics = db::execute(connection, changed_topics_sql, now_ms); !topics) {
       return topics.error();
@@ -279,6 +286,8 @@ Result<void> republish_everything(db::DbState& db) {
       "SELECT 'w', uid, field, value, 0, clock FROM sync_fields ORDER BY clock",
       "INSERT INTO sync_outbox (kind, key, wall_ms, clock) "
       "SELECT 'd', uid, 0, deleted FROM sync_words WHERE deleted IS NOT NULL AND deleted != ''",
+      "INSERT INTO sync_outbox (kind, key, wall_ms, clock) "
+      "SELECT 't', topic, 0, '' FROM topics WHERE topic IS NOT NULL",
       "INSERT INTO sync_outbox (kind, key, value, wall_ms, clock) "
       "SELECT 's', topic, active, 0, clock FROM sync_topics",
       "INSERT INTO sync_outbox (kind, key, wall_ms, clock) "

@@ -108,6 +108,10 @@ class Applier {
     return run_again(*insert_topic_, std::string_view(change.topic), active);
   }
 
+  Result<void> apply_one(const TopicAdded& change) {
+    return run_again(*add_topic_, std::string_view(change.topic));
+  }
+
   Result<void> apply_one(const ReviewChange& change) {
     if (auto added = run_again(*add_review_, std::string_view(change.uid),
                                std::string_view(change.word_uid), change.at,

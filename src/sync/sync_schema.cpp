@@ -11,7 +11,7 @@ namespace {
 #define LQ_WALL_MS "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)"
 #define LQ_RECORDING "(SELECT recording AND NOT applying FROM sync_state WHERE id = 1)"
 
-constexpr std::array<std::string_view, 18> statements = {
+constexpr std::array<std::string_view, 19> statements = {
     "CREATE TABLE IF NOT EXISTS sync_state (\n"
     "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
     "    device_id TEXT NOT NULL,\n"
@@ -104,6 +104,10 @@ constexpr std::array<std::string_view, 18> statements = {
     "    INSERT INTO sync_outbox (kind, key, value, wall_ms) VALUES ('s', NEW.topic, "
     "CASE WHEN NEW.is_active THEN 1 ELSE 0 END, " LQ_WALL_MS
     ");\n"
+    "END",
+    "CREATE TRIGGER IF NOT EXISTS sync_topic_insert AFTER INSERT ON topics WHEN " LQ_RECORDING
+    " BEGIN\n"
+    "    INSERT INTO sync_outbox (kind, key, wall_ms) VALUES ('t', NEW.topic, " LQ_WALL_MS ");\n"
     "END",
     // A review's identity starts with the time it was made, so reviews made here in one second
     // replay in the order they were made.
