@@ -66,11 +66,7 @@ class Applier {
                                                     : *set_topic_;
     auto updated = change.value ? run_again(update, std::string_view(*change.value), *known->word_id)
                                 : run_again(update, std::nullopt, *known->word_id);
-    if (!updated) return updated;
-    if (change.field == "topic" && change.value) {
-      return run_again(*add_topic_, std::string_view(*change.value));
-    }
-    return {};
+    return updated;
   }
 
   Result<void> apply_one(const Deletion& change) {
@@ -204,7 +200,8 @@ class Applier {
     return later;
   }
 
-  // Adds the word once its three fields are known (its creation brings them together).
+  // Adds the word once its three fields are known (its creation brings them together). Its
+  // topic's row comes as the TopicAdded of the computer that made it, as it was made there.
   Result<void> materialise(const std::string& uid) {
     Statement& fields = *all_fields_;
     if (auto bound = fields.bind(1, std::string_view(uid)); !bound) return bound.error();
@@ -231,9 +228,6 @@ class Applier {
     if (!inserted) return inserted;
     const std::int64_t id = sqlite3_last_insert_rowid(connection_->get());
     if (auto linked = run_again(*link_word_, id, std::string_view(uid)); !linked) return linked;
-    if (topic) {
-      if (auto added = run_again(*add_topic_, std::string_view(*topic)); !added) return added;
-    }
     replays_.insert(uid);
     return {};
   }

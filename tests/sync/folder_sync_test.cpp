@@ -49,7 +49,8 @@ TEST(FolderSync, TwoComputersExchangeEveryKindOfChange) {
                                                    "SELECT id FROM words WHERE word = 'casa'")[0][0]);
     ASSERT_TRUE(memory::grade_word(**connection, id, fsrs::Grade::good, 1'767'225'600));
   }
-  EXPECT_EQ(desk.sync_with(*target).pushed, 11);
+  // Six fields, the topic, its switch and the review.
+  EXPECT_EQ(desk.sync_with(*target).pushed, 9);
   const auto first = laptop.sync_with(*target);
   EXPECT_EQ(first.devices, 2);
   EXPECT_EQ(laptop.visible_state(), desk.visible_state());

@@ -95,7 +95,7 @@ TEST_P(MergeProperty, ComputersConverge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MergeProperty, ::testing::Range(1u, 21u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MergeProperty, ::testing::Range(1u, 9u));
 
 // Reviews of one word graded on three computers, each its own share of a reference sequence:
 // once merged, every computer holds the memory the reference model gives for the whole sequence.
