@@ -158,6 +158,9 @@ void year_of_reviews() {
   import_words(*desk, 5'000);
   {
     auto guard = desk->lock();
+    // Fifty thousand grades are fifty thousand commits: without waiting for the disk, set-up
+    // takes seconds rather than minutes. The timed runs below wait for it as the app does.
+    must(db::execute(**guard, "PRAGMA synchronous = OFF"), "synchronous");
     std::int64_t at = 1'735'689'600;
     for (int round = 0; round < 10; ++round) {
       for (std::int64_t id = 1; id <= 5'000; ++id) {
@@ -167,6 +170,7 @@ void year_of_reviews() {
         }
       }
     }
+    must(db::execute(**guard, "PRAGMA synchronous = FULL"), "synchronous");
   }
   timed_cycle("push 5k words, 50k reviews", *desk, **target, std::nullopt, "desk");
   auto laptop = open_store(dir.path() / "laptop.db");
@@ -176,6 +180,7 @@ void year_of_reviews() {
 }  // namespace
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   large_list(false);
   large_list(true);
   year_of_reviews();

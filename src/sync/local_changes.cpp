@@ -16,7 +16,7 @@ using db::Connection;
 using db::Statement;
 
 constexpr std::int64_t words_per_chunk = 2000;
-constexpr int rows_per_chunk = 500;
+constexpr int rows_per_chunk = 5000;  // the time budget ends most chunks first
 
 // Runs `step` in one transaction under one hold of the lock, again and again while it reports
 // that more is left.
@@ -313,9 +313,11 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
     const auto start = std::chrono::steady_clock::now();
     auto rows = db::prepare_bound(
         **guard,
+        // "+o.clock" keeps the clock index out: the rows are read in their own order, from where
+        // the last chunk stopped, instead of all being sorted again for every chunk.
         "SELECT o.seq, o.kind, o.key, o.field, o.value, o.clock, r.word_uid, r.at, r.grade "
         "FROM sync_outbox o LEFT JOIN sync_reviews r ON o.kind = 'r' AND r.uid = o.key "
-        "WHERE o.clock IS NOT NULL AND o.seq > ?1 ORDER BY o.seq LIMIT ?2",
+        "WHERE +o.clock IS NOT NULL AND o.seq > ?1 ORDER BY o.seq LIMIT ?2",
         packed.last_seq, std::int64_t(max_changes - packed.changes.size()));
     if (!rows) return rows.error();
     more = false;
