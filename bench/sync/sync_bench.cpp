@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -90,17 +91,21 @@ class LockProbe {
 void timed_cycle(const char* label, db::DbState& state, sync::Target& target,
                  const std::optional<sync::Key>& key, const char* name) {
   LockProbe probe(state);
+  const std::clock_t cpu_start = std::clock();
   const auto start = Steady::now();
   auto outcome = sync::run_cycle(state, target, key, name, now_ms());
   const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+  // Processor time of the whole process (the probe's share is small): on a busy disk the wall
+  // time is mostly the commits' waits for it.
+  const double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
   const double longest = probe.stop();
   if (!outcome) {
     std::cerr << label << ": " << outcome.error().message << "\n";
     std::exit(1);
   }
-  std::printf("%-34s %9.1f ms   pushed %7lld pulled %7lld   longest lock wait %5.1f ms\n", label,
-              ms, static_cast<long long>(outcome->pushed), static_cast<long long>(outcome->pulled),
-              longest);
+  std::printf("%-34s %9.1f ms (cpu %9.1f ms)  pushed %7lld pulled %7lld  longest lock wait %6.1f ms\n",
+              label, ms, cpu_ms, static_cast<long long>(outcome->pushed),
+              static_cast<long long>(outcome->pulled), longest);
 }
 
 void import_words(db::DbState& state, int count) {

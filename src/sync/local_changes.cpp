@@ -139,7 +139,13 @@ Result<bool> stamp_chunk(Connection& connection) {
   auto forget = Statement::prepare(connection, "DELETE FROM sync_fields WHERE uid = ?1");
   auto topic = Statement::prepare(
       connection, "INSERT OR REPLACE INTO sync_topics (topic, active, clock) VALUES (?1, ?2, ?3)");
-  auto reviewed = Statement::prepare(connection, "SELECT word_uid FROM sync_reviews WHERE uid = ?1");
+  // The word of a review made here that another computer's review sorts after: rare (a clock
+  // ahead elsewhere); a review that comes last needs no replay, its memory is already right.
+  auto reviewed = Statement::prepare(
+      connection,
+      "SELECT r.word_uid FROM sync_reviews r WHERE r.uid = ?1 AND EXISTS (SELECT 1 FROM "
+      "sync_reviews o WHERE o.word_uid = r.word_uid AND o.undone = 0 AND (o.at > r.at OR "
+      "(o.at = r.at AND o.uid > r.uid)))");
   if (!stamp || !field || !deleted || !forget || !topic || !reviewed) {
     return Error{"could not prepare the outbox statements"};
   }
@@ -177,7 +183,7 @@ Result<bool> stamp_chunk(Connection& connection) {
       auto active = rows->integer(4);
       if (!active) return active.error();
       done = run_again(*topic, std::string_view(*key), *active, std::string_view(text));
-    } else if (*kind == "r" || *kind == "u") {
+    } else if (*kind == "r") {
       if (auto bound = reviewed->bind(1, std::string_view(*key)); !bound) return bound.error();
       auto found = reviewed->step();
       if (!found) return found.error();
@@ -194,7 +200,7 @@ Result<bool> stamp_chunk(Connection& connection) {
     if (chunk_spent(start)) break;
   }
   if (!any) return false;
-  // The memory here becomes the merged order's too (reviews from elsewhere may sort after ours).
+  // The memory here becomes the merged order's too.
   if (auto quiet = set_applying(connection, true); !quiet) return quiet.error();
   for (const auto& word_uid : replays) {
     if (auto replayed = replay_word(connection, word_uid); !replayed) return replayed.error();

@@ -19,8 +19,9 @@ using db::Statement;
 // The statements of one chunk, prepared once for all its changes.
 class Applier {
  public:
-  static Result<Applier> prepare(Connection& connection) {
-    Applier applier(connection);
+  // `replays` gathers the words whose memory must be replayed once the file is in.
+  static Result<Applier> prepare(Connection& connection, std::set<std::string>& replays) {
+    Applier applier(connection, replays);
     for (auto& [slot, sql] : applier.sql_) {
       auto statement = Statement::prepare(connection, sql);
       if (!statement) return statement.error();
@@ -33,10 +34,10 @@ class Applier {
     return std::visit([this](const auto& c) { return apply_one(c); }, change);
   }
 
-  const std::set<std::string>& words_to_replay() const { return replays_; }
 
  private:
-  explicit Applier(Connection& connection) : connection_(&connection) {}
+  Applier(Connection& connection, std::set<std::string>& replays)
+      : connection_(&connection), replays_(&replays) {}
 
   Result<void> apply_one(const FieldChange& change) {
     auto known = identity(change.uid);
@@ -115,7 +116,8 @@ class Applier {
         !added) {
       return added;
     }
-    if (sqlite3_changes(connection_->get()) > 0) replays_.insert(change.word_uid);
+    // Even when known already: a file read again after a crash replays what it touched.
+    replays_->insert(change.word_uid);
     return {};
   }
 
@@ -123,10 +125,9 @@ class Applier {
     if (auto undone = run_again(*undo_review_, std::string_view(change.uid)); !undone) {
       return undone;
     }
-    if (sqlite3_changes(connection_->get()) == 0) return {};
     auto word = text_of(*review_word_, change.uid);
     if (!word) return word.error();
-    if (*word && !(*word)->empty()) replays_.insert(**word);
+    if (*word && !(*word)->empty()) replays_->insert(**word);
     return {};
   }
 
@@ -228,12 +229,12 @@ class Applier {
     if (!inserted) return inserted;
     const std::int64_t id = sqlite3_last_insert_rowid(connection_->get());
     if (auto linked = run_again(*link_word_, id, std::string_view(uid)); !linked) return linked;
-    replays_.insert(uid);
+    replays_->insert(uid);
     return {};
   }
 
   Connection* connection_;
-  std::set<std::string> replays_;
+  std::set<std::string>* replays_;
   std::optional<Statement> identity_, pending_, field_clock_, store_field_, add_identity_,
       set_word_, set_meaning_, set_topic_, add_topic_, delete_word_, mark_deleted_,
       forget_fields_, topic_clock_, store_topic_, switch_topic_, insert_topic_, add_review_,
@@ -306,6 +307,9 @@ Result<void> finish_file(Connection& connection, const ChangeFile& file, std::in
 
 Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int64_t now_ms) {
   std::size_t next = 0;
+  std::set<std::string> replays;
+  auto replay = replays.begin();
+  bool replays_started = false;
   for (;;) {
     auto guard = db.lock();
     if (!guard) return guard.error();
@@ -314,16 +318,25 @@ Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int
     auto transaction = db::Transaction::begin(connection);
     if (!transaction) return transaction.error();
     if (auto quiet = set_applying(connection, true); !quiet) return quiet;
-    auto applier = Applier::prepare(connection);
-    if (!applier) return applier.error();
-    while (next < file.changes.size()) {
-      if (auto applied = applier->apply(file.changes[next++]); !applied) return applied;
-      if ((next & 63) == 0 && chunk_spent(start)) break;
+    if (next < file.changes.size()) {
+      auto applier = Applier::prepare(connection, replays);
+      if (!applier) return applier.error();
+      while (next < file.changes.size()) {
+        if (auto applied = applier->apply(file.changes[next++]); !applied) return applied;
+        if ((next & 63) == 0 && chunk_spent(start)) break;
+      }
     }
-    for (const auto& word_uid : applier->words_to_replay()) {
-      if (auto replayed = replay_word(connection, word_uid); !replayed) return replayed;
+    // Each word once, after all of the file's reviews are in.
+    if (next == file.changes.size()) {
+      if (!replays_started) {
+        replays_started = true;
+        replay = replays.begin();
+      }
+      for (; replay != replays.end() && !chunk_spent(start); ++replay) {
+        if (auto replayed = replay_word(connection, *replay); !replayed) return replayed;
+      }
     }
-    const bool done = next == file.changes.size();
+    const bool done = replays_started && replay == replays.end();
     if (done) {
       if (auto finished = finish_file(connection, file, now_ms); !finished) return finished;
     }
