@@ -140,12 +140,13 @@ Result<bool> stamp_chunk(Connection& connection) {
   auto topic = Statement::prepare(
       connection, "INSERT OR REPLACE INTO sync_topics (topic, active, clock) VALUES (?1, ?2, ?3)");
   // The word of a review made here that another computer's review sorts after: rare (a clock
-  // ahead elsewhere); a review that comes last needs no replay, its memory is already right.
+  // ahead elsewhere). Reviews made here come in time order, so their memory is already right.
   auto reviewed = Statement::prepare(
       connection,
       "SELECT r.word_uid FROM sync_reviews r WHERE r.uid = ?1 AND EXISTS (SELECT 1 FROM "
       "sync_reviews o WHERE o.word_uid = r.word_uid AND o.undone = 0 AND (o.at > r.at OR "
-      "(o.at = r.at AND o.uid > r.uid)))");
+      "(o.at = r.at AND o.uid > r.uid)) AND NOT EXISTS (SELECT 1 FROM sync_outbox x "
+      "WHERE x.key = o.uid AND x.kind = 'r'))");
   if (!stamp || !field || !deleted || !forget || !topic || !reviewed) {
     return Error{"could not prepare the outbox statements"};
   }

@@ -68,6 +68,9 @@ inline std::vector<std::vector<std::string>> schema_objects(db::Connection& conn
 
 // schema_objects() of a file that the schema step has brought up to date.
 inline const std::vector<std::vector<std::string>> whole_schema = {
+    {"index", "sync_outbox_clock"},
+    {"index", "sync_outbox_key"},
+    {"index", "sync_reviews_word"},
     {"index", "word_memory_due"},
     {"index", "word_reviews_time"},
     {"index", "word_reviews_word"},
@@ -76,10 +79,25 @@ inline const std::vector<std::vector<std::string>> whole_schema = {
     {"table", "options"},
     {"table", "settings"},
     {"table", "sqlite_sequence"},
+    {"table", "sync_fields"},
+    {"table", "sync_outbox"},
+    {"table", "sync_peers"},
+    {"table", "sync_reviews"},
+    {"table", "sync_state"},
+    {"table", "sync_topics"},
+    {"table", "sync_words"},
+    {"table", "sync_written"},
     {"table", "topics"},
     {"table", "word_memory"},
     {"table", "word_reviews"},
     {"table", "words"},
+    {"trigger", "sync_review_insert"},
+    {"trigger", "sync_review_undo"},
+    {"trigger", "sync_topic_insert"},
+    {"trigger", "sync_topic_switch"},
+    {"trigger", "sync_word_delete"},
+    {"trigger", "sync_word_insert"},
+    {"trigger", "sync_word_update"},
     {"trigger", "word_memory_forget"},
 };
 
