@@ -9,6 +9,7 @@
 #include "reminders/previous_reminder.h"
 #include "review/review_options.h"
 #include "speech/topic_languages.h"
+#include "sync/sync_schema.h"
 #include "word_pages/word_list_schema.h"
 
 namespace lumaquill::schema {
@@ -24,6 +25,7 @@ Result<void> init(db::Connection& connection) {
       review::review_options_schema(),
       dictionary::lookup_options_schema(),
       speech::topic_languages_schema(),
+      sync::sync_schema(),
   };
   return db::apply_schema(connection, parts);
 }
