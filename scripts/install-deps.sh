@@ -13,7 +13,7 @@ packages=(
   cmake ninja-build g++ pkgconf ca-certificates
   # libraries of the core and the shell
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libqt6webenginecore6-bin
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libsodium-dev
   # a virtual display, a session bus, a Secret Service and a notification server that draws on
   # the display, for runs without a desktop
   xvfb xauth dbus gnome-keyring notification-daemon libgl1-mesa-dri fonts-dejavu-core

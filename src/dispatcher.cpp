@@ -21,6 +21,7 @@
 #include "search/search_commands.h"
 #include "settings/settings_commands.h"
 #include "stats/stats_commands.h"
+#include "sync/sync_commands.h"
 #include "transfer/transfer_commands.h"
 #include "user/account_commands.h"
 #include "version/update_commands.h"
@@ -46,7 +47,7 @@ const std::array command_tables = {
     memory::memory_commands(),         stats::stats_commands(),
     review::review_commands(),         word_pages::word_page_commands(),
     search::search_commands(),         dictionary::dictionary_commands(),
-    quick_add::quick_add_commands(),
+    quick_add::quick_add_commands(),  sync::sync_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {

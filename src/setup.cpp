@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include <QSysInfo>
+
 #include "api/api_client.h"
 #include "backup/backup_keeper.h"
 #include "backup/daily_backups.h"
@@ -17,6 +19,10 @@
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "schema/schema.h"
+#include "sync/folder_target.h"
+#include "sync/sync_service.h"
+#include "sync/webdav/webdav_target.h"
+#include "tokens/secret_items.h"
 #include "tokens/token_store.h"
 #include "tray/tray.h"
 #include "user/session_restore.h"
@@ -66,6 +72,41 @@ void open_on_queue(commands::DatabaseQueue& queue, std::shared_ptr<db::DbState> 
                });
 }
 
+// Sync's secrets live in the credential store under the application's own service name.
+sync::SecretStore credential_store() {
+  const std::string service = build_config::app_id;
+  return {
+      [service](const std::string& account) { return tokens::read_secret(service, account); },
+      [service](const std::string& account, const std::string& secret) {
+        return tokens::write_secret(service, account, secret);
+      },
+      [service](const std::string& account) { (void)tokens::delete_secret(service, account); },
+  };
+}
+
+sync::TargetKinds target_kinds() {
+  return {
+      [](const sync::TargetOptions& options,
+         const std::optional<std::string>& password) -> Result<std::unique_ptr<sync::Target>> {
+        if (options.kind == sync::TargetOptions::Kind::folder) {
+          return sync::open_folder_target(options.location);
+        }
+        return sync::webdav::open_target({options.location, options.user, password.value_or("")});
+      },
+      [](const std::string& url) { return sync::webdav::check_url(url); },
+  };
+}
+
+std::shared_ptr<sync::SyncService> start_sync(const std::shared_ptr<AppHandle>& app,
+                                              const std::shared_ptr<db::DbState>& database,
+                                              const std::shared_ptr<clock::Clock>& wall_clock) {
+  auto service = std::make_shared<sync::SyncService>(
+      app, database, wall_clock, credential_store(), target_kinds(),
+      QSysInfo::machineHostName().toStdString());
+  service->start();
+  return service;
+}
+
 }  // namespace
 
 Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
@@ -107,6 +148,9 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(notification_scheduler);
   state.manage(std::make_shared<reminders::OptionsChanged>(
       [notification_scheduler] { notification_scheduler->wake(); }));
+
+  auto sync_service = start_sync(app, database, wall_clock);
+  state.manage(sync_service);
 
   state.manage(recovery);
   auto backups = std::make_shared<backup::BackupKeeper>(

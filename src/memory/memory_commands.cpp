@@ -1,5 +1,6 @@
 #include "memory/memory_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -73,10 +74,20 @@ Answer run_grade_word(const Call& call) {
   if (*at > now + allowed_future_seconds) {
     return call.args.invalid("at", "more than a minute in the future");
   }
+  // A grade made now is never refused because a review synced from another computer carries a
+  // later time (its clock ran ahead): it takes that review's time.
+  auto asked_at = call.args.optional_text("at");
+  const bool made_now = asked_at && !asked_at->has_value();
   return answered(commands::with_connection(**db, [&](db::Connection& connection) {
-    auto before = memory_before(connection, call.args, *id, *at);
+    std::int64_t graded_at = *at;
+    if (made_now) {
+      auto memory = get_word_memory(connection, *id);
+      if (!memory) return memory;
+      graded_at = std::max(graded_at, memory->memory.last_review.value_or(graded_at));
+    }
+    auto before = memory_before(connection, call.args, *id, graded_at);
     if (!before) return before;
-    return grade_word(connection, *id, *grade, *at);
+    return grade_word(connection, *id, *grade, graded_at);
   }));
 }
 

@@ -43,6 +43,8 @@ MemoryState read_state_columns(const db::Statement& row, int first) {
   return fsrs::is_within_domain(memory) ? memory : MemoryState{};
 }
 
+}  // namespace
+
 Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
                           const MemoryState& memory) {
   return db::execute(connection,
@@ -72,8 +74,6 @@ Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::G
                      before.last_review.value_or(before.due), std::int64_t{before.reps},
                      std::int64_t{before.lapses}, std::int64_t{before.learning_step});
 }
-
-}  // namespace
 
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {
   auto statement = db::prepare_bound(connection, "SELECT 1 FROM words WHERE id = ?1", word_id);

@@ -21,6 +21,14 @@ Result<bool> word_exists(db::Connection& connection, std::int64_t word_id);
 // The word's memory; a word never graded (or one that does not exist) reads as new.
 Result<fsrs::MemoryState> read_memory(db::Connection& connection, std::int64_t word_id);
 
+// Writes the word's memory row, replacing the one it has.
+Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
+                          const fsrs::MemoryState& memory);
+
+// Adds a row to the grade log, holding the memory from before the grade.
+Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
+                       const fsrs::MemoryState& before, std::int64_t reviewed_at);
+
 // Stores the memory after a grade and logs the grade with the memory before it, in one
 // transaction committed before returning (durable by the connection's journal settings).
 Result<void> record_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,

@@ -8,6 +8,7 @@
 #include "reminders/options_store.h"
 #include "reminders/previous_reminder.h"
 #include "review/review_options.h"
+#include "sync/sync_schema.h"
 #include "word_pages/word_list_schema.h"
 
 namespace lumaquill::schema {
@@ -22,6 +23,7 @@ Result<void> init(db::Connection& connection) {
       reminders::previous_reminder_schema(),
       review::review_options_schema(),
       dictionary::lookup_options_schema(),
+      sync::sync_schema(),
   };
   return db::apply_schema(connection, parts);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+
+namespace lumaquill::sync {
+
+// How long one transaction of the sync may hold the database: well under the 50 ms in which
+// reminders and commands must get their turn, with room for the commit.
+inline constexpr std::chrono::milliseconds chunk_budget{20};
+
+// True once the chunk begun at `start` has used its budget; checked between rows.
+inline bool chunk_spent(std::chrono::steady_clock::time_point start) {
+  return std::chrono::steady_clock::now() - start >= chunk_budget;
+}
+
+}  // namespace lumaquill::sync
