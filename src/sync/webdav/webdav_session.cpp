@@ -16,6 +16,7 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 // The answer's body as it arrives, refused past its bound. Runs inside curl_easy_perform and must
 // not throw through C code.
 struct Download {
+  CURL* handle = nullptr;
   std::string body;
   std::uint64_t limit = 0;
   bool too_large = false;
@@ -24,6 +25,10 @@ struct Download {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* context) {
   auto* download = static_cast<Download*>(context);
   const std::size_t bytes = size * count;
+  // An error's page is not kept, so the status, not its size, tells what went wrong.
+  long status = 0;
+  curl_easy_getinfo(download->handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status >= 300) return bytes;
   if (download->body.size() + bytes > download->limit) {
     download->too_large = true;
     return 0;  // aborts the transfer
@@ -38,7 +43,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* conte
 
 TransferFailure::Kind kind_of(CURLcode status, bool too_large) {
   using Kind = TransferFailure::Kind;
-  if (too_large || status == CURLE_FILESIZE_EXCEEDED) return Kind::too_large;
+  if (too_large) return Kind::too_large;
   switch (status) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -95,6 +100,7 @@ Result<Response, TransferFailure> Session::send(const Request& request) {
   }
 
   Download download;
+  download.handle = curl;
   download.limit = request.max_response_bytes;
   std::array<char, CURL_ERROR_SIZE> error_text{};
   CURLcode status = CURLE_OK;
@@ -112,7 +118,6 @@ Result<Response, TransferFailure> Session::send(const Request& request) {
   set(CURLOPT_PASSWORD, password_.c_str());
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts_.connect.count()));
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeouts_.transfer.count()));
-  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_response_bytes));
   set(CURLOPT_HTTPHEADER, headers.get());
   set(CURLOPT_WRITEFUNCTION, &on_body);
   set(CURLOPT_WRITEDATA, &download);
