@@ -32,6 +32,8 @@ test_packages=(
   # a real dictionary server and the tool that builds its test dictionary; xclip sets the
   # desktop's selection and clipboard for the add-a-word tests
   dictd dictfmt xclip
+  # the sync tests' real servers: Apache httpd with mod_dav (and htpasswd), and Syncthing
+  apache2-bin apache2-utils syncthing iproute2
 )
 package_packages=(dpkg-dev file lintian)
 npm_dirs=(ui)
