@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "apache_webdav.h"
 
@@ -169,6 +171,114 @@ TEST_F(WebdavOnApache, PathsLeavingTheSyncFolderAreRefusedBeforeAnyRequest) {
   }
   EXPECT_FALSE(std::filesystem::exists(server_->files() / "escape"));
   EXPECT_FALSE(target->read("../../htpasswd", 1000).ok());
+}
+
+// A server that answers every request with the same multistatus body: what a broken or hostile
+// server may send.
+class CannedListingServer {
+ public:
+  explicit CannedListingServer(const std::string& xml)
+      : answer_("HTTP/1.1 207 Multi-Status\r\nContent-Type: application/xml\r\nContent-Length: " +
+                std::to_string(xml.size()) + "\r\nConnection: close\r\n\r\n" + xml) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener_, 8);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      for (;;) {
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection < 0 || stopping_) {
+          if (connection >= 0) ::close(connection);
+          return;
+        }
+        read_request(connection);
+        ::send(connection, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+        ::close(connection);
+      }
+    });
+  }
+  CannedListingServer(const CannedListingServer&) = delete;
+  CannedListingServer& operator=(const CannedListingServer&) = delete;
+  ~CannedListingServer() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/dav/"; }
+
+ private:
+  // The head and the body it announces, so that closing the connection resets nothing.
+  static void read_request(int connection) {
+    std::string request;
+    char buffer[4096];
+    std::size_t head_end = std::string::npos;
+    std::size_t wanted = 0;
+    for (;;) {
+      if (head_end != std::string::npos && request.size() >= head_end + 4 + wanted) return;
+      const auto got = ::recv(connection, buffer, sizeof buffer, 0);
+      if (got <= 0) return;
+      request.append(buffer, static_cast<std::size_t>(got));
+      if (head_end == std::string::npos && (head_end = request.find("\r\n\r\n")) != std::string::npos) {
+        const auto field = request.find("Content-Length: ");
+        if (field != std::string::npos && field < head_end) wanted = std::stoul(request.substr(field + 16));
+      }
+    }
+  }
+
+  std::string answer_;
+  int listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
+};
+
+std::string multistatus(const std::vector<std::string>& file_hrefs) {
+  std::string xml = R"(<d:multistatus xmlns:d="DAV:">)";
+  for (const std::string& href : file_hrefs) {
+    xml += "<d:response><d:href>" + href +
+           "</d:href><d:propstat><d:prop><d:resourcetype/><d:getcontentlength>3"
+           "</d:getcontentlength></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+           "</d:response>";
+  }
+  return xml + "</d:multistatus>";
+}
+
+TEST(WebdavOnHostileServer, ListingsNamingOtherPlacesAreIgnoredOrRefused) {
+  if (!testing::in_loopback_only_network()) GTEST_SKIP() << "needs the private network";
+  const struct {
+    std::string xml;
+    std::vector<std::string> listed;
+    std::string error;  // a part of the refusal, when refused
+  } cases[] = {
+      {multistatus({"/dav/LumaQuill/a.lqc", "/dav/elsewhere/b.lqc", "/etc/passwd",
+                    "http://198.51.100.7/dav/LumaQuill/c.lqc", "/dav/LumaQuill/deeper/d.lqc"}),
+       {"LumaQuill/a.lqc"},
+       ""},
+      {multistatus({"/dav/LumaQuill/../../etc/passwd"}), {}, "outside the sync folder"},
+      {multistatus({"/dav/LumaQuill/%2e%2e/x"}), {}, "outside the sync folder"},
+      {multistatus(std::vector<std::string>(100'000, "/dav/LumaQuill/padding-padding-padding")), {},
+       "too large"},
+      {"<html>oops</html>", {}, "not a multistatus"},
+  };
+  for (const auto& [xml, listed, error] : cases) {
+    const CannedListingServer server(xml);
+    auto target = open_target({server.url(), "learner", "pw"});
+    ASSERT_TRUE(target.ok());
+    const auto files = (*target)->list("LumaQuill");
+    if (error.empty()) {
+      ASSERT_TRUE(files.ok()) << files.error().message;
+      EXPECT_EQ(paths_of(*files), listed);
+    } else {
+      ASSERT_FALSE(files.ok()) << xml.substr(0, 200);
+      EXPECT_THAT(files.error().message, HasSubstr(error));
+    }
+  }
 }
 
 }  // namespace
