@@ -26,8 +26,9 @@ std::optional<std::string> url_part(CURLU* handle, CURLUPart part, unsigned int 
 }
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
   return text;
 }
 
@@ -48,9 +49,9 @@ std::vector<std::string> decoded_parts(std::string_view path) {
   for (;;) {
     const std::size_t end = path.find('/', start);
     const std::string_view part = path.substr(start, end - start);
-    parts.push_back(
-        QByteArray::fromPercentEncoding(QByteArray(part.data(), static_cast<qsizetype>(part.size())))
-            .toStdString());
+    parts.push_back(QByteArray::fromPercentEncoding(
+                        QByteArray(part.data(), static_cast<qsizetype>(part.size())))
+                        .toStdString());
     if (end == std::string_view::npos) return parts;
     start = end + 1;
   }
@@ -97,7 +98,9 @@ Result<CollectionAddress> CollectionAddress::parse(const std::string& url) {
 std::string CollectionAddress::url_of(const std::vector<std::string>& parts, bool folder) const {
   std::string url = url_;
   for (const std::string& part : parts) {
-    url += QByteArray(part.data(), static_cast<qsizetype>(part.size())).toPercentEncoding().toStdString();
+    url += QByteArray(part.data(), static_cast<qsizetype>(part.size()))
+               .toPercentEncoding()
+               .toStdString();
     url += '/';
   }
   if (!folder && !parts.empty()) url.pop_back();
@@ -117,7 +120,8 @@ Result<std::optional<std::vector<std::string>>> CollectionAddress::parts_of(
       origin_of(handle.get()) != origin_) {
     return std::optional<std::vector<std::string>>();
   }
-  std::vector<std::string> parts = decoded_parts(url_part(handle.get(), CURLUPART_PATH).value_or("/"));
+  std::vector<std::string> parts =
+      decoded_parts(url_part(handle.get(), CURLUPART_PATH).value_or("/"));
   if (parts.size() <= parts_.size() || !std::equal(parts_.begin(), parts_.end(), parts.begin())) {
     return std::optional<std::vector<std::string>>();
   }

@@ -26,8 +26,8 @@ class CollectionAddress {
   Result<std::optional<std::vector<std::string>>> parts_of(std::string_view href) const;
 
  private:
-  std::string url_;  // the collection, ending in '/'
-  std::string origin_;  // "scheme://host:port"
+  std::string url_;                 // the collection, ending in '/'
+  std::string origin_;              // "scheme://host:port"
   std::vector<std::string> parts_;  // the collection's own path, decoded
 };
 

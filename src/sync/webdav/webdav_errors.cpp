@@ -39,7 +39,8 @@ Error transfer_error(const TransferFailure& failure) {
     case Kind::timed_out:
       return Error{"the WebDAV server did not answer in time"};
     case Kind::certificate:
-      return Error{"the WebDAV server's certificate could not be verified (" + failure.detail + ")"};
+      return Error{"the WebDAV server's certificate could not be verified (" + failure.detail +
+                   ")"};
     case Kind::too_large:
       return Error{"the WebDAV server sent more than a sync file may hold"};
     case Kind::other:

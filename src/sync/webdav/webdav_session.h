@@ -16,7 +16,7 @@ struct Request {
   std::string method;  // "PROPFIND", "GET", "PUT", "MKCOL", "MOVE", "DELETE"
   std::string url;
   std::vector<std::string> headers;  // "Name: value"
-  std::optional<std::string> body;  // sent when present, even empty
+  std::optional<std::string> body;   // sent when present, even empty
   // A successful answer longer than this is refused; an error's page is dropped unread.
   std::uint64_t max_response_bytes = 1 << 20;
 };

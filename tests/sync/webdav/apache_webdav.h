@@ -48,7 +48,8 @@ inline bool accepts_connections(std::uint16_t port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
-  const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(socket);
   return connected;
 }
@@ -80,9 +81,9 @@ class ApacheWebdav {
     std::filesystem::create_directories(dir / "www/dav/shared");
     std::filesystem::create_directories(dir / "www/dav/full");
     const std::string password_file = (dir / "htpasswd").string();
-    const std::string make_password =
-        "printf '%s' '" + std::string(password) + "' | htpasswd -ciB " + password_file + " " + user +
-        " 2>/dev/null";
+    const std::string make_password = "printf '%s' '" + std::string(password) +
+                                      "' | htpasswd -ciB " + password_file + " " + user +
+                                      " 2>/dev/null";
     if (std::system(make_password.c_str()) != 0) ADD_FAILURE() << "htpasswd failed";
     port_ = free_port();
     const std::string root = dir.string();
@@ -120,9 +121,9 @@ class ApacheWebdav {
 
   void start() {
     const std::string config = (dir_.path() / "httpd.conf").string();
-    std::vector<std::string> arguments = {"unshare", "--user",  "--map-user=1000",
-                                          "--map-group=1000", "--",  "/usr/sbin/apache2",
-                                          "-f",      config,    "-DFOREGROUND"};
+    std::vector<std::string> arguments = {
+        "unshare", "--user", "--map-user=1000", "--map-group=1000", "--", "/usr/sbin/apache2",
+        "-f",      config,   "-DFOREGROUND"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -158,8 +159,8 @@ class ApacheWebdav {
 
   // Mounts a file system of a few kilobytes as /dav/full/; false where mounting is not allowed.
   bool fill_up() {
-    const std::string mount =
-        "mount -t tmpfs -o size=16k,mode=0777 lumaquill-full " + (dir_.path() / "www/dav/full").string();
+    const std::string mount = "mount -t tmpfs -o size=16k,mode=0777 lumaquill-full " +
+                              (dir_.path() / "www/dav/full").string();
     full_ = std::system(mount.c_str()) == 0;
     return full_;
   }

@@ -47,7 +47,8 @@ TEST(WebdavUrl, PlacesInsideTheCollectionArePercentEncoded) {
             "https://cloud.example.org/dav/my%20files/LumaQuill/devices/");
 }
 
-// What a server (perhaps a hostile one) names in a listing, seen from the collection /dav/my files/.
+// What a server (perhaps a hostile one) names in a listing, seen from the collection /dav/my
+// files/.
 TEST(WebdavUrl, HrefsOutsideTheCollectionAreIgnoredAndEscapesRefused) {
   const auto address = CollectionAddress::parse("https://cloud.example.org/dav/my%20files/");
   ASSERT_TRUE(address.ok());
@@ -70,10 +71,10 @@ TEST(WebdavUrl, HrefsOutsideTheCollectionAreIgnoredAndEscapesRefused) {
     ASSERT_TRUE(seen.ok()) << href << ": " << seen.error().message;
     EXPECT_EQ(*seen, parts) << href;
   }
-  for (const char* escaping : {"/dav/my%20files/LumaQuill/../../../etc/passwd",
-                               "/dav/my%20files/../my%20files/x",
-                               "/dav/my%20files/%2e%2e/secret", "/dav/my%20files/a%2F..%2F..%2Fb",
-                               "/dav/my%20files/a//b", "/dav/my%20files/a%00b"}) {
+  for (const char* escaping :
+       {"/dav/my%20files/LumaQuill/../../../etc/passwd", "/dav/my%20files/../my%20files/x",
+        "/dav/my%20files/%2e%2e/secret", "/dav/my%20files/a%2F..%2F..%2Fb", "/dav/my%20files/a//b",
+        "/dav/my%20files/a%00b"}) {
     EXPECT_FALSE(address->parts_of(escaping).ok()) << escaping;
   }
 }

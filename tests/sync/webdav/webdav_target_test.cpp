@@ -14,9 +14,9 @@
 namespace lumaquill::sync::webdav {
 namespace {
 
+using testing::ApacheWebdav;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
-using testing::ApacheWebdav;
 
 const std::string refused_login = "the WebDAV server refused the user name or password";
 
@@ -80,10 +80,10 @@ TEST_F(WebdavOnApache, FilesWrittenAreListedAndReadBackByteForByte) {
 
   const auto listed = target->list("LumaQuill");
   ASSERT_TRUE(listed.ok()) << listed.error().message;
-  EXPECT_THAT(paths_of(*listed),
-              UnorderedElementsAre("LumaQuill/format.json", "LumaQuill/devices/a1/00000001.lqc",
-                                   "LumaQuill/devices/a1/00000002.lqc",
-                                   "LumaQuill/devices/b 2#?%/ü.lqc"));
+  EXPECT_THAT(
+      paths_of(*listed),
+      UnorderedElementsAre("LumaQuill/format.json", "LumaQuill/devices/a1/00000001.lqc",
+                           "LumaQuill/devices/a1/00000002.lqc", "LumaQuill/devices/b 2#?%/ü.lqc"));
   for (const RemoteFile& file : *listed) {
     if (file.path == "LumaQuill/devices/a1/00000002.lqc") {
       EXPECT_EQ(file.size, big.size());
@@ -146,7 +146,8 @@ TEST_F(WebdavOnApache, AFullOrReadOnlyServerRefusesWritesAndKeepsWhatItHad) {
   if (!server_->fill_up()) GTEST_SKIP() << "cannot mount a small file system here";
   auto full = open("full/");
   ASSERT_TRUE(full->write_atomically("LumaQuill/format.json", "{}").ok());
-  const auto too_much = full->write_atomically("LumaQuill/devices/a/1.lqc", std::string(1 << 20, 'x'));
+  const auto too_much =
+      full->write_atomically("LumaQuill/devices/a/1.lqc", std::string(1 << 20, 'x'));
   ASSERT_FALSE(too_much.ok());
   EXPECT_EQ(too_much.error().message, "the WebDAV server is full (HTTP 507)");
   EXPECT_EQ(*full->read("LumaQuill/format.json", 10), "{}");
@@ -224,9 +225,11 @@ class CannedListingServer {
       const auto got = ::recv(connection, buffer, sizeof buffer, 0);
       if (got <= 0) return;
       request.append(buffer, static_cast<std::size_t>(got));
-      if (head_end == std::string::npos && (head_end = request.find("\r\n\r\n")) != std::string::npos) {
+      if (head_end == std::string::npos &&
+          (head_end = request.find("\r\n\r\n")) != std::string::npos) {
         const auto field = request.find("Content-Length: ");
-        if (field != std::string::npos && field < head_end) wanted = std::stoul(request.substr(field + 16));
+        if (field != std::string::npos && field < head_end)
+          wanted = std::stoul(request.substr(field + 16));
       }
     }
   }
@@ -262,7 +265,8 @@ TEST(WebdavOnHostileServer, ListingsNamingOtherPlacesAreIgnoredOrRefused) {
        ""},
       {multistatus({"/dav/LumaQuill/../../etc/passwd"}), {}, "outside the sync folder"},
       {multistatus({"/dav/LumaQuill/%2e%2e/x"}), {}, "outside the sync folder"},
-      {multistatus(std::vector<std::string>(100'000, "/dav/LumaQuill/padding-padding-padding")), {},
+      {multistatus(std::vector<std::string>(100'000, "/dav/LumaQuill/padding-padding-padding")),
+       {},
        "too large"},
       {"<html>oops</html>", {}, "not a multistatus"},
   };
