@@ -33,4 +33,11 @@ echo "from a" >"$dir/a/folder/LumaQuill/devices/a/00000001.lqc"
 wait_for "$dir/b/folder/LumaQuill/devices/a/00000001.lqc" "from a"
 echo "from b" >"$dir/b/folder/from-b.txt"
 wait_for "$dir/a/folder/from-b.txt" "from b"
-echo "passed: a file written on either side arrived on the other"
+
+# Discovery, relays, NAT traversal and STUN are off: no UDP socket, and listening only on loopback.
+if [ -n "$(ss -H -uan)" ] || ss -H -tln | awk '{print $4}' | grep -v '^127\.0\.0\.1:'; then
+  echo "FAILED: Syncthing opened sockets beyond its loopback listeners:" >&2
+  ss -tuanp >&2
+  exit 1
+fi
+echo "passed: a file written on either side arrived on the other; only loopback was used"
