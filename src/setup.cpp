@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include <QString>
 #include <QSysInfo>
 
 #include "api/api_client.h"

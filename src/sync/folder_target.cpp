@@ -83,10 +83,11 @@ class FolderTarget final : public Target {
   Result<void> write_atomically(std::string_view path, std::string_view bytes) override {
     if (!is_safe_relative_path(path)) return Error{"refused path " + std::string(path)};
     const fs::path file = root_ / fs::path(path);
+    // Checked before the folders are made: making them would follow a link out of the target.
+    if (auto checked = inside_without_links(path); !checked) return checked.error();
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     if (error) return failed("could not write in " + file.parent_path().string(), error);
-    if (auto checked = inside_without_links(path); !checked) return checked.error();
     const fs::path temporary = file.parent_path() / temporary_name(file);
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -213,6 +213,16 @@ Result<CycleOutcome> SyncService::cycle() {
   std::lock_guard cycle(cycle_mutex_);
   auto opened = open_current();
   if (!opened) return opened.error();
+  // A backup from before sync was set up brings recording back off: switch it on again, and
+  // what the backup holds becomes this computer's change.
+  bool recording = true;
+  if (auto guard = db_->lock()) {
+    auto device = read_device_state(**guard);
+    recording = device && device->recording;
+  }
+  if (!recording) {
+    if (auto started = start_recording(*db_, now_ms()); !started) return started.error();
+  }
   {
     std::lock_guard lock(mutex_);
     state_ = SyncState::syncing;

@@ -149,8 +149,8 @@ TEST_P(BadFiles, ApplyNothingAndHoldBackLaterFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFiles, ::testing::ValuesIn(bad_files),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });

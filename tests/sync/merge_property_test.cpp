@@ -23,7 +23,7 @@ void change_something(Computer& computer, std::mt19937& random, std::int64_t at)
   const auto id = [&] {
     const auto rows = testing::query_rows(**connection, "SELECT id FROM words ORDER BY id");
     if (rows.empty()) return std::int64_t{0};
-    return std::stoll(rows[std::size_t(pick(int(rows.size())))][0]);
+    return std::int64_t{std::stoll(rows[std::size_t(pick(int(rows.size())))][0])};
   }();
   switch (pick(6)) {
     case 0:
@@ -32,8 +32,12 @@ void change_something(Computer& computer, std::mt19937& random, std::int64_t at)
       break;
     case 1:
       if (id != 0) {
-        (void)db::update_word(**connection, id, texts[pick(5)], "edited " + std::to_string(at),
-                              topics[pick(3)]);
+        (void)db::update_word(**connection, id, texts[pick(5)], "edited " + std::to_string(at));
+        if (pick(2) == 0) {
+          testing::execute_sql(**connection, "UPDATE words SET topic = '" +
+                                                 std::string(topics[pick(3)]) +
+                                                 "' WHERE id = " + std::to_string(id));
+        }
       }
       break;
     case 2:
