@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { inflateSync } from 'node:zlib';
 
 import { waitUntil } from './support/processes.mjs';
 import { canRunSyncthing, startSyncthingPair } from './support/syncthing.mjs';
@@ -32,7 +33,7 @@ async function wordsOf(computer) {
   for (const topic of await computer.app.invoke('get_topics')) {
     const params = { topicId: topic.id, sortField: 'word', sortDirection: 'asc', search: null };
     for (const word of await computer.app.invoke('get_words', { params })) {
-      lines.push(`${topic.name}: ${word.word} = ${word.meaning}`);
+      lines.push(`${topic.topic}: ${word.word} = ${word.meaning}`);
     }
   }
   return lines.sort();
@@ -52,6 +53,18 @@ function filesBelow(dir) {
   return readdirSync(dir, { recursive: true, withFileTypes: true })
     .filter((entry) => entry.isFile())
     .map((entry) => path.join(entry.path ?? entry.parentPath, entry.name));
+}
+
+// A file's bytes as they lie, and inflated too where a change file's body is plainly compressed
+// (after its first line, Qt's four-byte length and a zlib stream): a word may hide in either.
+function readableForms(file) {
+  const bytes = readFileSync(file);
+  const body = bytes.subarray(bytes.indexOf(10) + 1 + 4);
+  try {
+    return [bytes, inflateSync(body)];
+  } catch {
+    return [bytes];
+  }
 }
 
 describe('two computers through Syncthing', { skip, timeout: 600_000 }, () => {
@@ -119,12 +132,17 @@ describe('two computers through Syncthing', { skip, timeout: 600_000 }, () => {
     await home.app.invoke('add_word', canary);
     await untilBothList(['German: Hund = a dog', 'Vögel: Kanarienvogel = a small yellow songbird']);
 
+    // The scan finds a word where one is written plainly: in the first, unencrypted target.
+    const plain = filesBelow(path.join(pair.b, 'LumaQuill')).flatMap(readableForms);
+    assert.ok(plain.some((bytes) => bytes.includes(Buffer.from('Hund'))), 'the plain target shows no word');
+
     const files = [...filesBelow(sealed.a), ...filesBelow(sealed.b)];
     assert.ok(files.some((file) => file.includes(`${path.sep}devices${path.sep}`)), 'no change file was written');
     for (const file of files) {
-      const bytes = readFileSync(file);
-      for (const text of [canary.word, canary.meaning, canary.topic, 'Kanarien', 'songbird']) {
-        assert.equal(bytes.includes(Buffer.from(text)), false, `${file} holds "${text}"`);
+      for (const bytes of readableForms(file)) {
+        for (const text of [canary.word, canary.meaning, canary.topic, 'Kanarien', 'songbird']) {
+          assert.equal(bytes.includes(Buffer.from(text)), false, `${file} holds "${text}"`);
+        }
       }
     }
   });

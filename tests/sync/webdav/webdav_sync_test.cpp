@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,9 @@ TEST_F(WebdavSync, EncryptedChangesSurviveAServerThatStopsAndStartsAgain) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(bytes.find("canary"), std::string::npos) << entry.path();
+    // A change file's body after its first line is compressed; a readable word would show there.
+    const auto body = QByteArray::fromStdString(bytes.substr(bytes.find('\n') + 1));
+    EXPECT_FALSE(qUncompress(body).contains("canary")) << entry.path();
   }
 }
 
