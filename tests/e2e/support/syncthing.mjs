@@ -7,12 +7,16 @@ import path from 'node:path';
 import { repoRoot } from './build.mjs';
 import { ChildProcess, run, waitUntil } from './processes.mjs';
 
-// Whether this process's network has loopback alone (/proc/net follows the namespace), and
-// Syncthing is installed: what starting the daemons needs.
-export async function canRunSyncthing() {
+// Whether this process's network has loopback alone (/proc/net follows the namespace): the only
+// place where tests start network daemons.
+export function inLoopbackOnlyNetwork() {
   const interfaces = readFileSync('/proc/net/dev', 'utf8').split('\n').slice(2).filter((line) => line.trim());
-  if (interfaces.length !== 1 || !interfaces[0].trim().startsWith('lo:')) return false;
-  return (await run('sh', ['-c', 'command -v syncthing'])).code === 0;
+  return interfaces.length === 1 && interfaces[0].trim().startsWith('lo:');
+}
+
+// Whether the network is loopback alone and Syncthing is installed: what the pair needs.
+export async function canRunSyncthing() {
+  return inLoopbackOnlyNetwork() && (await run('sh', ['-c', 'command -v syncthing'])).code === 0;
 }
 
 // Starts the pair; gives the two shared folders ({ a, b }) and stop(), which ends both daemons
