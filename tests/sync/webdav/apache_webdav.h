@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,20 @@ class ApacheWebdav {
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
   bool full_ = false;
+};
+
+// A test with its own Apache httpd, started in the private network of the launcher; skipped
+// where there is none.
+class WithApacheWebdav : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!in_loopback_only_network() || !std::filesystem::exists("/usr/sbin/apache2")) {
+      GTEST_SKIP() << "needs Apache httpd and the private network of private_network.sh (root)";
+    }
+    server_ = std::make_unique<ApacheWebdav>();
+  }
+
+  std::unique_ptr<ApacheWebdav> server_;
 };
 
 }  // namespace lumaquill::testing

@@ -25,15 +25,8 @@ void add(Computer& computer, const std::string& word, const std::string& meaning
   ASSERT_TRUE(db::add_word(**connection, word, meaning, "nouns"));
 }
 
-class WebdavSync : public ::testing::Test {
+class WebdavSync : public testing::WithApacheWebdav {
  protected:
-  void SetUp() override {
-    if (!testing::in_loopback_only_network() || !std::filesystem::exists("/usr/sbin/apache2")) {
-      GTEST_SKIP() << "needs Apache httpd and the private network of private_network.sh (root)";
-    }
-    server_ = std::make_unique<ApacheWebdav>();
-  }
-
   // Each computer talks to the server over a connection of its own.
   std::unique_ptr<Target> connect(const std::string& password = ApacheWebdav::password) {
     auto target =
@@ -42,8 +35,6 @@ class WebdavSync : public ::testing::Test {
     EXPECT_TRUE(target.ok());
     return std::move(*target);
   }
-
-  std::unique_ptr<ApacheWebdav> server_;
 };
 
 // Two computers exchange encrypted changes through a real WebDAV server that stops and comes

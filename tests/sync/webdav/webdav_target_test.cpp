@@ -21,15 +21,8 @@ using ::testing::UnorderedElementsAre;
 const std::string refused_login = "the WebDAV server refused the user name or password";
 
 // Each test gets its own Apache httpd, started in the private network of the launcher.
-class WebdavOnApache : public ::testing::Test {
+class WebdavOnApache : public testing::WithApacheWebdav {
  protected:
-  void SetUp() override {
-    if (!testing::in_loopback_only_network() || !std::filesystem::exists("/usr/sbin/apache2")) {
-      GTEST_SKIP() << "needs Apache httpd and the private network of private_network.sh (root)";
-    }
-    server_ = std::make_unique<ApacheWebdav>();
-  }
-
   std::unique_ptr<Target> open(const std::string& folder = "",
                                const std::string& password = ApacheWebdav::password,
                                Timeouts timeouts = {}) {
@@ -46,8 +39,6 @@ class WebdavOnApache : public ::testing::Test {
     }
     return found;
   }
-
-  std::unique_ptr<ApacheWebdav> server_;
 };
 
 std::vector<std::string> paths_of(const std::vector<RemoteFile>& files) {
