@@ -38,6 +38,8 @@ test_packages=(
   # a sound server with a null sink to hear the speech tests through, its recorder, and sox to
   # measure what was heard
   pulseaudio pulseaudio-utils sox
+  # the sync tests' real servers: Apache httpd with mod_dav (and htpasswd), and Syncthing
+  apache2-bin apache2-utils syncthing iproute2
 )
 package_packages=(dpkg-dev file lintian)
 npm_dirs=(ui)

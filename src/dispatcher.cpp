@@ -48,7 +48,8 @@ const std::array command_tables = {
     memory::memory_commands(),         stats::stats_commands(),
     review::review_commands(),         word_pages::word_page_commands(),
     search::search_commands(),         dictionary::dictionary_commands(),
-    quick_add::quick_add_commands(),   speech::speech_commands(), sync::sync_commands(),
+    quick_add::quick_add_commands(),   speech::speech_commands(),
+    sync::sync_commands(),
 };
 
 const CommandRow* find_command(std::string_view name) {
