@@ -257,7 +257,7 @@ void SyncService::finish(const Result<CycleOutcome>& outcome) {
     pending_since_.reset();
     last_folder_signature_ = signature;
   }
-  if (outcome && outcome->pulled > 0) app_->emit_event("sync-changes-applied", "null");
+  if (outcome && outcome->pulled > 0) app_->emit_event("words-changed", "null");
   tell_status();
 }
 

@@ -43,7 +43,7 @@ struct TargetKinds {
 // every 2 s: a poll works on network folders where inotify does not), and on sync_now. After an
 // error it waits 30 s, doubling up to 30 minutes, before trying again by itself. It tells the
 // windows `sync-status-changed` (the status record) whenever the status changes, and
-// `sync-changes-applied` (null) after changes from other computers were applied, on which open
+// `words-changed` (null) after changes from other computers were applied, on which open
 // pages read their words again. Every member may be called from any thread.
 class SyncService {
  public:
