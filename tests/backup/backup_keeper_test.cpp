@@ -256,7 +256,7 @@ bool mount_tiny_disk(const std::filesystem::path& dir, const char* size) {
 }
 
 TEST_F(BackupKeeperTest, FullDiskRemovesThePartialCopyAndChangesNothingElse) {
-  if (!mount_tiny_disk(folder_, "size=96k")) GTEST_SKIP() << "cannot mount a tmpfs here";
+  if (!mount_tiny_disk(folder_, "size=192k")) GTEST_SKIP() << "cannot mount a tmpfs here";
   auto small = keeper_.back_up_now();
   ASSERT_TRUE(small.ok()) << small.error().message;
   const auto small_bytes = file_bytes(folder_ / small->file);
