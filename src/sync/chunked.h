@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <thread>
 
 namespace lumaquill::sync {
 
@@ -12,5 +13,9 @@ inline constexpr std::chrono::milliseconds chunk_budget{20};
 inline bool chunk_spent(std::chrono::steady_clock::time_point start) {
   return std::chrono::steady_clock::now() - start >= chunk_budget;
 }
+
+// Called between chunks, with the lock released: the lock is not fair, and a thread that takes it
+// again at once would keep a waiting command or reminder out for the whole sync.
+inline void let_others_in() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
 
 }  // namespace lumaquill::sync

@@ -22,7 +22,8 @@ constexpr int rows_per_chunk = 5000;  // the time budget ends most chunks first
 // that more is left.
 template <typename Step>
 Result<void> in_chunks(db::DbState& db, Step&& step) {
-  for (;;) {
+  for (bool first = true;; first = false) {
+    if (!first) let_others_in();
     auto guard = db.lock();
     if (!guard) return guard.error();
     auto transaction = db::Transaction::begin(**guard);
@@ -315,6 +316,7 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
   Packed packed;
   bool more = true;
   while (more && packed.changes.size() < max_changes) {
+    if (packed.last_seq != 0) let_others_in();
     auto guard = db.lock();
     if (!guard) return guard.error();
     const auto start = std::chrono::steady_clock::now();

@@ -310,7 +310,8 @@ Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int
   std::set<std::string> replays;
   auto replay = replays.begin();
   bool replays_started = false;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    if (!first) let_others_in();
     auto guard = db.lock();
     if (!guard) return guard.error();
     Connection& connection = **guard;
