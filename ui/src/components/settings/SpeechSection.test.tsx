@@ -61,7 +61,7 @@ describe('SpeechSection', () => {
   it('Test says a sample with the default voice', async () => {
     const { core, card } = await speechCard({ speak: () => null });
 
-    await userEvent.click(within(card).getByRole('button', { name: 'Test' }));
+    await userEvent.click(within(card).getByRole('button', { name: 'Test the voice' }));
 
     await expect.poll(() => core.callsOf('speak').map((call) => call.args)).toEqual([
       { text: 'This is how LumaQuill says your words.', language: null },

@@ -92,7 +92,8 @@ export function SpeechSection() {
             <Button type="submit" variant="primary" disabled={!loaded || saving}>
               Save Speech Settings
             </Button>
-            <Button type="button" styleType="outline" onClick={() => void sayInLanguage(SAMPLE, null)}>
+            {/* Named apart from the dictionary card's Test, which shares the page. */}
+            <Button type="button" styleType="outline" aria-label="Test the voice" onClick={() => void sayInLanguage(SAMPLE, null)}>
               Test
             </Button>
           </div>
