@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { waitUntil } from './support/processes.mjs';
 import { filesBelow, readableForms, startComputer, syncTo, untilBothList, wordId } from './support/sync_computers.mjs';
 import { canRunSyncthing, startSyncthingPair } from './support/syncthing.mjs';
+import { click, saveScreenshot, waitForText } from './support/ui.mjs';
 
 const skip = !(await canRunSyncthing()) && 'needs syncthing and a network namespace with only loopback';
 
@@ -32,6 +33,8 @@ describe('two computers through Syncthing', { skip, timeout: 600_000 }, () => {
     await syncTo(work, { kind: 'folder', path: pair.b });
     await home.app.invoke('add_word', { word: 'Hund', meaning: 'dog', topic: 'German' });
     await untilBothList([home, work], ['German: Hund = dog']);
+    // The other computer's open words page shows the new topic without a reload.
+    await waitForText(work.app.page, 'German');
   });
 
   test('an edit on one computer and a delete on the other both travel', async () => {
@@ -41,6 +44,13 @@ describe('two computers through Syncthing', { skip, timeout: 600_000 }, () => {
     await home.app.invoke('update_word', { id: await wordId(home, 'Hund'), word: 'Hund', meaning: 'a dog' });
     await work.app.invoke('delete_word', { id: await wordId(work, 'Katze') });
     await untilBothList([home, work], ['German: Hund = a dog']);
+  });
+
+  test("the Sync card tells when it last synced and how many computers share the words", async () => {
+    await click(home.app.page, 'link', 'Settings');
+    await waitForText(home.app.page, '2 computers');
+    await home.app.page.evaluate(() => [...document.querySelectorAll('h2')].find((heading) => heading.textContent === 'Sync').scrollIntoView());
+    await saveScreenshot(home.app, 'sync');
   });
 
   test('with a passphrase, words travel and no byte of the shared folder holds one', async () => {
