@@ -86,4 +86,19 @@ Result<void> execute(Connection& connection, std::string_view sql, const Values&
   return statement->run();
 }
 
+// Binds `values` to ?1, ?2, ... of a prepared statement, runs it and makes it ready again: for
+// loops that prepare a statement once and run it for many rows.
+template <typename... Values>
+Result<void> run_again(Statement& statement, const Values&... values) {
+  int index = 0;
+  Result<void> bound;
+  const auto bind_next = [&](const auto& value) {
+    if (bound) bound = statement.bind(++index, value);
+  };
+  (bind_next(values), ...);
+  if (!bound) return bound;
+  if (auto done = statement.run(); !done) return done;
+  return statement.reset();
+}
+
 }  // namespace lumaquill::db

@@ -62,20 +62,6 @@ Result<std::int64_t> single_integer(Connection& connection, std::string_view sql
   return statement->integer(0);
 }
 
-// Binds `values` to ?1, ?2, ... of a prepared statement, runs it and makes it ready again.
-template <typename... Values>
-Result<void> run_again(Statement& statement, const Values&... values) {
-  int index = 0;
-  Result<void> bound;
-  const auto bind_next = [&](const auto& value) {
-    if (bound) bound = statement.bind(++index, value);
-  };
-  (bind_next(values), ...);
-  if (!bound) return bound;
-  if (auto done = statement.run(); !done) return done;
-  return statement.reset();
-}
-
 // Adds the words of a query whose columns are id, word and meaning, a NULL word meaning the id
 // is no longer in `words`; each id's old entry goes first.
 Result<void> reindex_rows(Connection& connection, Statement& rows) {

@@ -43,20 +43,5 @@ Result<std::int64_t> pending_changes(db::Connection& connection);
 Result<std::vector<std::pair<std::int64_t, std::int64_t>>> written_files(
     db::Connection& connection);
 
-// Binds `values` to ?1, ?2, ... of a prepared statement, runs it and readies it again: the
-// sync loops prepare their statements once per chunk.
-template <typename... Values>
-Result<void> run_again(db::Statement& statement, const Values&... values) {
-  int index = 0;
-  Result<void> bound;
-  const auto bind_next = [&](const auto& value) {
-    if (bound) bound = statement.bind(++index, value);
-  };
-  (bind_next(values), ...);
-  if (!bound) return bound;
-  if (auto done = statement.run(); !done) return done;
-  return statement.reset();
-}
-
 
 }  // namespace lumaquill::sync
