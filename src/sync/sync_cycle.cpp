@@ -155,7 +155,10 @@ Result<CycleOutcome> run_cycle(db::DbState& db, Target& target, const std::optio
     peers = std::move(*read);
   }
   std::set<std::string> devices = {own_id};
-  for (const auto& [device_id, numbers] : files) {
+  for (const auto& entry : files) {
+    // Named copies, not structured bindings: clang 14 cannot capture those in the lambda below.
+    const std::string& device_id = entry.first;
+    const auto& numbers = entry.second;
     devices.insert(device_id);
     if (device_id == own_id) continue;
     Peer peer{device_id, "", 1, std::nullopt};
