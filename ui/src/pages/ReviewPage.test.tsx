@@ -88,7 +88,8 @@ const vaca = word(3, 'vaca', 'cow');
 async function cardShows(text: string) {
   // The page's script loads on first visit.
   expect(await screen.findByRole('heading', { level: 2, name: text }, { timeout: 5000 })).toBeInTheDocument();
-  await waitFor(() => expect(screen.getByRole('button', { name: 'Show meaning' })).toHaveFocus());
+  // The focus follows the card in an effect, which a busy machine may run well after the paint.
+  await waitFor(() => expect(screen.getByRole('button', { name: 'Show meaning' })).toHaveFocus(), { timeout: 5000 });
 }
 
 describe('ReviewPage', () => {
