@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "db/settings.h"
@@ -91,7 +92,7 @@ class TimedAppHandle final : public testing::FakeAppHandle {
 // Notes the wall-clock reading at each word it says.
 class TimedSpeaker final : public testing::FakeSpeaker {
  public:
-  explicit TimedSpeaker(const std::shared_ptr<FakeWallClock>& clock) : clock_(clock) {}
+  explicit TimedSpeaker(std::shared_ptr<FakeWallClock> clock) : clock_(std::move(clock)) {}
   Result<void> speak(const std::string& text, const std::optional<std::string>& language,
                      double rate) override {
     const std::lock_guard lock(mutex_);
@@ -104,7 +105,9 @@ class TimedSpeaker final : public testing::FakeSpeaker {
   }
 
  private:
-  const std::shared_ptr<FakeWallClock>& clock_;
+  // Its own share of the clock: the scheduler's thread is detached and may say a word after the
+  // test is gone.
+  const std::shared_ptr<FakeWallClock> clock_;
   std::mutex mutex_;
   std::vector<SystemClock::time_point> said_at_;
 };
@@ -118,6 +121,7 @@ class QuietHoursThread : public ::testing::Test {
              std::int64_t interval_minutes = 5) {
     clock_ = std::make_shared<FakeWallClock>(wall);
     app_ = std::make_shared<TimedAppHandle>(clock_);
+    speaker_ = std::make_shared<TimedSpeaker>(clock_);
     {
       auto connection = db_->lock();
       ASSERT_TRUE(db::add_word(**connection, "perro", "dog", "animals"));
@@ -150,7 +154,7 @@ class QuietHoursThread : public ::testing::Test {
   std::shared_ptr<db::DbState> db_ = store_.start_shared();
   std::shared_ptr<FakeWallClock> clock_;
   std::shared_ptr<TimedAppHandle> app_;
-  std::shared_ptr<TimedSpeaker> speaker_ = std::make_shared<TimedSpeaker>(clock_);
+  std::shared_ptr<TimedSpeaker> speaker_;
   std::optional<NotificationScheduler> scheduler_;
 };
 
