@@ -12,6 +12,7 @@
 #include "search/index_turns.h"
 #include "search/search_words.h"
 #include "text/folding.h"
+#include "text/utf8.h"
 
 namespace lumaquill::search {
 
@@ -35,19 +36,11 @@ constexpr std::int64_t largest_limit = 500;
 constexpr std::size_t longest_query = 256;
 constexpr std::size_t most_query_words = 16;
 
-std::size_t code_points(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const char byte : utf8) {
-    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
-
 Result<std::string> decode_query(const Arguments& args) {
   constexpr std::string_view key = "query";
   auto query = args.text(key);
   if (!query) return query;
-  if (const auto length = code_points(*query); length > longest_query) {
+  if (const auto length = text::code_point_count(*query); length > longest_query) {
     return args.invalid(key, "expected at most " + std::to_string(longest_query) +
                                  " characters, found " + std::to_string(length));
   }

@@ -1,6 +1,5 @@
 #include "speech/speech_commands.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -11,6 +10,7 @@
 #include "speech/speaker.h"
 #include "speech/speech_options.h"
 #include "speech/topic_languages.h"
+#include "text/utf8.h"
 
 namespace lumaquill::speech {
 namespace {
@@ -26,17 +26,10 @@ using commands::Runs;
 
 constexpr std::size_t longest_text = 500;
 
-std::size_t characters(std::string_view text) {
-  // Arguments are valid UTF-8: every byte that is not a continuation byte starts a character.
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  }));
-}
-
 Result<std::string> text_to_say(const Arguments& args) {
   auto text = args.text("text");
   if (!text) return text;
-  if (const std::size_t length = characters(*text); length > longest_text) {
+  if (const std::size_t length = text::code_point_count(*text); length > longest_text) {
     return args.invalid("text", "expected at most " + std::to_string(longest_text) +
                                     " characters, found " + std::to_string(length));
   }

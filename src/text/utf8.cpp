@@ -70,4 +70,12 @@ std::string repaired_utf8(std::string_view bytes) {
   return text;
 }
 
+std::size_t code_point_count(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text) {
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
 }  // namespace lumaquill::text

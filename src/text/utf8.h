@@ -25,4 +25,7 @@ void append_utf8(std::string& bytes, char32_t code_point);
 // another process) that travels on inside JSON, which must be UTF-8.
 std::string repaired_utf8(std::string_view bytes);
 
+// How many code points valid UTF-8 `text` holds: the bytes that are not continuation bytes.
+std::size_t code_point_count(std::string_view text);
+
 }  // namespace lumaquill::text
