@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 #include "clock/clock.h"
 #include "sync/format_file.h"
@@ -325,18 +326,19 @@ std::string SyncService::folder_signature() {
 
 bool SyncService::due(Steady::time_point now) {
   Result<std::int64_t> pending = std::int64_t{0};
+  bool watching = false;
   {
     auto guard = db_->lock();
     if (!guard) return false;
     auto options = read_sync_options(**guard, host_name_);
-    if (!options || !options->target) return false;
-    pending = pending_changes(**guard);
+    watching = options && options->target;
+    if (watching) pending = pending_changes(**guard);
   }
   std::lock_guard lock(mutex_);
-  if (requested_) {
-    requested_ = false;
-    return true;
-  }
+  watching_ = watching;
+  const bool asked = std::exchange(requested_, false);
+  if (!watching) return false;
+  if (asked) return true;
   if (backoff_.count() > 0) return now >= next_due_;
   if (now >= next_due_) return true;
   if (pending && *pending > 0) {
@@ -350,7 +352,12 @@ void SyncService::run() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait_for(lock, poll_every, [this] { return stopping_ || requested_; });
+      const auto asked = [this] { return stopping_ || requested_; };
+      if (watching_) {
+        wake_.wait_for(lock, poll_every, asked);
+      } else {
+        wake_.wait(lock, asked);
+      }
       if (stopping_) return;
     }
     const auto now = Steady::now();

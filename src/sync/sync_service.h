@@ -100,6 +100,9 @@ class SyncService {
   std::condition_variable wake_;
   bool stopping_ = false;
   bool requested_ = false;
+  // Whether a target was set when the worker last looked: without one it sleeps until asked,
+  // so a computer that does not sync wakes for nothing.
+  bool watching_ = true;
   SyncState state_ = SyncState::off;
   std::optional<std::int64_t> last_sync_at_;
   std::optional<std::string> last_error_;
