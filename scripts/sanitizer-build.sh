@@ -21,9 +21,12 @@ else
   flavour=(-DLUMAQUILL_SANITIZE=ON -DLUMAQUILL_FUZZ=ON)
 fi
 
-if ! grep -qs "$marker" "$build/CMakeCache.txt"; then
+# Unoptimised: the sanitizers' instrumentation makes an optimised compile twice as slow, and the
+# trees only run tests. Assertions stay on.
+if ! grep -qs "$marker" "$build/CMakeCache.txt" || ! grep -qs '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt"; then
   cmake -G Ninja -S "$root" -B "$build" \
     -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=Debug \
     -DLUMAQUILL_BUILD_APP=OFF \
     "${flavour[@]}" \
     "${test_build_options[@]}" >/dev/null
