@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the test build (build-test/) and runs every test: the C++ tests (CTest), the UI tests
 # (Vitest) and the end-to-end tests (the real app under Xvfb), then the core tests under the
-# sanitizers and each fuzz target briefly (build-asan/), under ThreadSanitizer (build-tsan/), and the
-# start-up benchmark for one start. Installs whatever is missing first. Every test stage runs in a
-# network namespace with only loopback (scripts/loopback-only.sh).
+# sanitizers and each fuzz target briefly (build-asan/), under ThreadSanitizer (build-tsan/), and
+# the start-up benchmark for one start against the test build. Installs whatever is missing first.
+# Every test stage runs in a network namespace with only loopback (scripts/loopback-only.sh).
 #
 # The two sanitizer trees build in the background, one after the other, from the end of the test
 # build on, at the lowest CPU priority: they take the processor time the tests in the foreground
@@ -252,8 +252,8 @@ if await_background_build tsan "$tsan_build"; then
   ctest_stage tsan "$root/build-tsan" 600
 fi
 
-# The start-up benchmark, exactly as its header runs it, for one measured start of each kind and
-# no extra starts: it keeps working from a fresh clone. Its figures are not judged here.
-check_stage bench "$isolated" bash "$root/bench/startup/run.sh" 1 0
+# The start-up benchmark for one measured start of each kind and no extra starts, against the test
+# build: it keeps working from a fresh clone. Its figures are not judged here.
+LUMAQUILL_BUILD_DIR="$build" check_stage bench "$isolated" bash "$root/bench/startup/run.sh" 1 0
 
 summary_and_exit
