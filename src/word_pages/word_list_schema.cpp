@@ -6,9 +6,13 @@
 namespace lumaquill::word_pages {
 namespace {
 
-constexpr std::array<std::string_view, 2> statements = {
+constexpr std::array<std::string_view, 3> statements = {
     "CREATE INDEX IF NOT EXISTS words_by_topic_and_word ON words (topic, word)",
-    "CREATE INDEX IF NOT EXISTS words_by_topic_and_meaning ON words (topic, meaning)",
+    // The word beside the meaning lets a search of a list sorted by meaning test each row in the
+    // index instead of reading it from the table (a quarter of the time at 100,000 words). Files
+    // from before carry the narrower index, which this one replaces.
+    "DROP INDEX IF EXISTS words_by_topic_and_meaning",
+    "CREATE INDEX IF NOT EXISTS words_by_topic_meaning_and_word ON words (topic, meaning, word)",
 };
 
 }  // namespace
