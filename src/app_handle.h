@@ -49,10 +49,15 @@ struct TrayConfig {
 struct NotificationChoice {
   std::string id;
   std::string label;
+  // Taking it leaves the notification and its other choices in place (hearing the word before
+  // answering); any other choice is the notification's last.
+  bool keeps_open = false;
 };
 
 // Told the id of the choice the user took on a notification, on the main thread, at the time of
-// the click; at most once per notification. Dismissing a notification tells nothing.
+// the click. Once per notification, except for choices that keep it open, which are told each
+// time until the notification closes or another choice is taken. Dismissing a notification tells
+// nothing.
 using ChoiceTaken = std::function<void(const std::string& choice_id)>;
 
 // A notification that offers one action and, when the user takes it (or activates the
@@ -69,6 +74,10 @@ struct ActionNotification {
   // Choices offered on the second notification; none by default.
   std::vector<NotificationChoice> follow_up_choices = {};
   ChoiceTaken on_follow_up_choice = {};
+  // Choices offered beside the action on the first notification; none by default. A shell without
+  // actions, which shows the follow-up alone, offers none of them.
+  std::vector<NotificationChoice> choices = {};
+  ChoiceTaken on_choice = {};
 };
 
 // A notification that offers choices. A notification service without actions shows it without

@@ -14,7 +14,8 @@ namespace {
 
 const NotificationChoice knew{"knew", "I knew it"};
 const NotificationChoice forgot{"forgot", "I forgot"};
-const NotificationChoice say_it{"say", "Say it"};
+// Hearing the word is no answer: the notification stays for one.
+const NotificationChoice say_it{"say", "Say it", true};
 
 std::optional<fsrs::Grade> grade_for(const std::string& choice_id) {
   if (choice_id == knew.id) return fsrs::Grade::good;
@@ -85,6 +86,11 @@ void ReminderDisplay::show_offering(const models::Word& word, const ReminderOpti
   if (!choices.empty()) {
     notification.follow_up_choices = std::move(choices);
     notification.on_follow_up_choice = on_choice(word);
+  }
+  // Hearing the word helps most while its meaning is still to be recalled.
+  if (speech) {
+    notification.choices = {say_it};
+    notification.on_choice = on_choice(word);
   }
   app_->show_action_notification(notification);
 }

@@ -61,8 +61,8 @@ std::optional<DesktopNotifications::Choices> as_choices(
   if (choices.empty()) return std::nullopt;
   DesktopNotifications::Choices offered;
   for (const auto& choice : choices) {
-    offered.actions.push_back(
-        {QString::fromStdString(choice.id), QString::fromStdString(choice.label)});
+    offered.actions.push_back({QString::fromStdString(choice.id),
+                               QString::fromStdString(choice.label), choice.keeps_open});
   }
   offered.on_choice = [on_choice](const QString& key) {
     if (on_choice) on_choice(key.toStdString());
@@ -148,7 +148,8 @@ void QtAppHandle::show_action_notification(const ActionNotification& notificatio
        QString::fromStdString(notification.action_label)},
       {QString::fromStdString(notification.follow_up_title),
        QString::fromStdString(notification.follow_up_body),
-       as_choices(notification.follow_up_choices, notification.on_follow_up_choice)});
+       as_choices(notification.follow_up_choices, notification.on_follow_up_choice)},
+      as_choices(notification.choices, notification.on_choice));
 }
 
 void QtAppHandle::show_choice_notification(const ChoiceNotification& notification) {

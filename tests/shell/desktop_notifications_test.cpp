@@ -117,6 +117,7 @@ TEST_P(DesktopNotificationsAction, BringsTheFollowUpWhenTheUserTakesIt) {
     EXPECT_EQ(calls[index]["summary"].toString(), summary) << server;
     EXPECT_EQ(calls[index]["body"].toString(), body) << server;
     EXPECT_EQ(calls[index]["actions"].toArray(), QJsonArray::fromStringList(actions)) << server;
+    EXPECT_EQ(calls[index]["hints"].toObject(), QJsonObject()) << server;
   }
 }
 
@@ -183,6 +184,7 @@ TEST_P(DesktopNotificationsChoices, TellsTheChoiceTheUserTakes) {
   ASSERT_EQ(calls.size(), 1) << server;
   EXPECT_EQ(calls[0]["body"].toString(), "dog") << server;
   EXPECT_EQ(calls[0]["actions"].toArray(), QJsonArray::fromStringList(offered_actions)) << server;
+  EXPECT_EQ(calls[0]["hints"].toObject(), QJsonObject()) << server;
   EXPECT_EQ(taken, expected_taken) << server;
 }
 
@@ -219,6 +221,107 @@ TEST(DesktopNotificationsFollowUpChoices, OfferedOnTheSecondNotification) {
   wait_for_choice(taken);
   EXPECT_EQ(taken, QStringList{QStringLiteral("knew")});
 }
+
+const DesktopNotifications::Action say_it{QStringLiteral("say"), QStringLiteral("Say it"), true};
+
+struct KeptOpenCase {
+  const char* what;
+  // Recall: "Show meaning" with "Say it" beside it, then the meaning alone; otherwise "I knew it",
+  // "I forgot" and "Say it".
+  bool recall;
+  QStringList server;  // the recorder's options beyond --actions
+  qsizetype notifications;
+  QStringList taken;  // what the owner is told
+  QList<int> closed;  // the ids the server is asked to close
+};
+
+class DesktopNotificationsKeptOpen : public ::testing::TestWithParam<KeptOpenCase> {};
+
+// A choice that keeps the notification asks the server to keep it (the "resident" hint) and keeps
+// the other choices alive; the last choice taken closes it. A server that closes it all the same
+// leaves nothing to take.
+TEST_P(DesktopNotificationsKeptOpen, LeavesTheOtherChoicesUntilOneIsTaken) {
+  const auto& [what, recall, server, notifications_expected, expected_taken, expected_closed] =
+      GetParam();
+  const Recorder recorder(true, QStringList{QStringLiteral("--actions")} + server);
+  DesktopNotifications notifications(QStringLiteral("LumaQuill"));
+  QStringList taken;
+  const auto tell = [&taken](const QString& key) { taken << key; };
+  if (recall) {
+    notifications.show_with_action(QStringLiteral("perro"), QStringLiteral("[animals]"),
+                                   {QStringLiteral("reveal"), QStringLiteral("Show meaning")},
+                                   {QStringLiteral("perro"), QStringLiteral("dog\n[animals]")},
+                                   DesktopNotifications::Choices{{say_it}, tell});
+  } else {
+    auto choices = grading(taken);
+    choices.actions.push_back(say_it);
+    notifications.show_with_choices(QStringLiteral("perro"), QStringLiteral("dog"), choices);
+  }
+
+  recorder.received(notifications_expected);
+  run_events_for(800);  // time for every key the server takes, and for what should not come
+  const auto calls = recorder.received(notifications_expected);
+  ASSERT_EQ(calls.size(), notifications_expected) << what;
+  const QJsonObject resident{{QStringLiteral("resident"), true}};
+  EXPECT_EQ(calls[0]["hints"].toObject(), resident) << what;
+  if (calls.size() > 1) {
+    EXPECT_EQ(calls[1]["body"].toString(), "dog\n[animals]") << what;
+    EXPECT_EQ(calls[1]["hints"].toObject(), QJsonObject()) << what;
+  }
+  EXPECT_EQ(taken, expected_taken) << what;
+  EXPECT_EQ(recorder.closed(), expected_closed) << what;
+}
+
+const QString keeping = QStringLiteral("--close-after-action=unless-resident");
+const QString closing = QStringLiteral("--close-after-action=always");
+const QString say = QStringLiteral("say");
+const QString knew = QStringLiteral("knew");
+const QString forgot = QStringLiteral("forgot");
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, DesktopNotificationsKeptOpen,
+    ::testing::Values(KeptOpenCase{"saying, then grading",
+                                   false,
+                                   {keeping, QStringLiteral("--invoke-action=say,knew")},
+                                   1,
+                                   {say, knew},
+                                   {1}},
+                      KeptOpenCase{"saying twice, then grading",
+                                   false,
+                                   {keeping, QStringLiteral("--invoke-action=say,say,forgot,knew")},
+                                   1,
+                                   {say, say, forgot},
+                                   {1}},
+                      KeptOpenCase{"grading at once",
+                                   false,
+                                   {keeping, QStringLiteral("--invoke-action=forgot")},
+                                   1,
+                                   {forgot},
+                                   {1}},
+                      KeptOpenCase{"a server that ignores the hint",
+                                   false,
+                                   {closing, QStringLiteral("--invoke-action=say,knew")},
+                                   1,
+                                   {say},
+                                   {}},
+                      KeptOpenCase{"saying, then showing the meaning",
+                                   true,
+                                   {keeping, QStringLiteral("--invoke-action=say,reveal")},
+                                   2,
+                                   {say},
+                                   {1}},
+                      KeptOpenCase{"showing the meaning at once",
+                                   true,
+                                   {keeping, QStringLiteral("--invoke-action=reveal")},
+                                   2,
+                                   {},
+                                   {1}},
+                      KeptOpenCase{"recall on a server that ignores the hint",
+                                   true,
+                                   {closing, QStringLiteral("--invoke-action=say,reveal")},
+                                   1,
+                                   {say},
+                                   {}}));
 
 }  // namespace
 }  // namespace lumaquill::shell

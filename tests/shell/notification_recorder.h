@@ -62,25 +62,42 @@ class Recorder {
   void pause() const { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
   void resume() const { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
 
-  // The calls received so far, after running the event loop until there are `count` of them or
-  // a generous deadline passes.
+  // The Notify calls received so far, after running the event loop until there are `count` of
+  // them or a generous deadline passes.
   QList<QJsonObject> received(qsizetype count) const {
     QList<QJsonObject> calls;
     const QDeadlineTimer deadline(10000);
     do {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       calls.clear();
-      QFile file(output_);
-      if (file.open(QIODevice::ReadOnly)) {
-        for (const auto& line : file.readAll().split('\n')) {
-          if (!line.isEmpty()) calls << QJsonDocument::fromJson(line).object();
-        }
+      for (const auto& record : records()) {
+        if (!record.contains(QStringLiteral("close"))) calls << record;
       }
     } while (calls.size() < count && !deadline.hasExpired());
     return calls;
   }
 
+  // The ids the server was asked to close (CloseNotification) so far, in order.
+  QList<int> closed() const {
+    QList<int> ids;
+    for (const auto& record : records()) {
+      if (record.contains(QStringLiteral("close"))) ids << record[QStringLiteral("close")].toInt();
+    }
+    return ids;
+  }
+
  private:
+  QList<QJsonObject> records() const {
+    QList<QJsonObject> all;
+    QFile file(output_);
+    if (file.open(QIODevice::ReadOnly)) {
+      for (const auto& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) all << QJsonDocument::fromJson(line).object();
+      }
+    }
+    return all;
+  }
+
   QTemporaryDir directory_;
   QString output_;
   QProcess process_;

@@ -28,9 +28,14 @@ class DesktopNotifications : public QObject {
   struct Action {
     QString key;
     QString label;
+    // Taking it keeps the notification and its other actions: a notification offering such an
+    // action is sent with the "resident" hint, and one taken closes it only on a server that
+    // ignores that hint. A notification's own action (show_with_action) never keeps it.
+    bool keeps_open = false;
   };
   // Actions offered as choices, and what is told the key of the one the user takes (on the
-  // object's thread); the notification itself, or closing it, is no choice.
+  // object's thread); the notification itself, or closing it, is no choice. Taking an action that
+  // does not keep the notification forgets the others, and closes a resident notification.
   struct Choices {
     std::vector<Action> actions;
     std::function<void(const QString& key)> on_choice;
@@ -42,12 +47,13 @@ class DesktopNotifications : public QObject {
     std::optional<Choices> choices = std::nullopt;
   };
 
-  // Shows a notification with one action. When the server reports that action, or the default
-  // action, for it, `follow_up` is shown as a second notification; a server that does not
-  // advertise the "actions" capability is sent `follow_up` instead of the first. Any thread;
-  // returns at once.
+  // Shows a notification with one action, and the choices `beside` it if any. When the server
+  // reports that action, or the default action, for it, `follow_up` is shown as a second
+  // notification; a server that does not advertise the "actions" capability is sent `follow_up`
+  // instead of the first. Any thread; returns at once.
   void show_with_action(const QString& title, const QString& body, const Action& action,
-                        const FollowUp& follow_up);
+                        const FollowUp& follow_up,
+                        const std::optional<Choices>& beside = std::nullopt);
 
   // Shows a notification offering `choices`; a server that does not advertise the "actions"
   // capability is sent the notification without them. Any thread; returns at once.
@@ -61,6 +67,7 @@ class DesktopNotifications : public QObject {
   struct Offered {
     Action action;
     FollowUp follow_up;
+    std::optional<Choices> beside = std::nullopt;
   };
   struct Notification {
     QString title;
@@ -77,9 +84,12 @@ class DesktopNotifications : public QObject {
   void send_with_choices(const Notification& notification);
   // Sends a Notify call and hands the id the server answers with to `take_id`.
   void send_for_id(const QDBusMessage& message, std::function<void(uint)> take_id);
-  void take_choice(std::map<uint, Choices>::iterator chosen, const QString& action_key);
-  QDBusMessage notify_message(const QString& title, const QString& body,
-                              const QStringList& actions) const;
+  // Runs the choice `action_key` if `choices` offer it; a copy, since taking it may forget them.
+  void take_choice(uint id, Choices choices, const QString& action_key);
+  // Forgets what notification `id` offers; closes it on the server when it was sent resident.
+  void finish(uint id, bool resident);
+  QDBusMessage notify_message(const QString& title, const QString& body, const QStringList& actions,
+                              bool resident = false) const;
   void listen_for_actions();
 
   enum class Capabilities { unknown, asking, known };

@@ -42,6 +42,18 @@ QString escape_markup(const QString& text) {
   return escaped;
 }
 
+// The Notify call's action list: each key followed by its label.
+QStringList keys_and_labels(const std::vector<DesktopNotifications::Action>& actions) {
+  QStringList list;
+  for (const auto& action : actions) list << action.key << action.label;
+  return list;
+}
+
+bool keeps_open(const std::optional<DesktopNotifications::Choices>& choices) {
+  return choices && std::any_of(choices->actions.begin(), choices->actions.end(),
+                                [](const auto& action) { return action.keeps_open; });
+}
+
 }  // namespace
 
 DesktopNotifications::DesktopNotifications(QString app_name, QObject* parent)
@@ -58,10 +70,12 @@ void DesktopNotifications::show(const QString& title, const QString& body) {
 }
 
 void DesktopNotifications::show_with_action(const QString& title, const QString& body,
-                                            const Action& action, const FollowUp& follow_up) {
+                                            const Action& action, const FollowUp& follow_up,
+                                            const std::optional<Choices>& beside) {
   QMetaObject::invokeMethod(
       this,
-      [this, notification = Notification{title, body, Offered{action, follow_up}}]() mutable {
+      [this,
+       notification = Notification{title, body, Offered{action, follow_up, beside}}]() mutable {
         send_when_ready(std::move(notification));
       },
       Qt::QueuedConnection);
@@ -119,10 +133,12 @@ void DesktopNotifications::take_capabilities(QDBusPendingCallWatcher* reply) {
 }
 
 QDBusMessage DesktopNotifications::notify_message(const QString& title, const QString& body,
-                                                  const QStringList& actions) const {
+                                                  const QStringList& actions, bool resident) const {
   auto message = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+  QVariantMap hints;
+  if (resident) hints.insert(QStringLiteral("resident"), true);
   message << app_name_ << 0u << QString() << title << (body_markup_ ? escape_markup(body) : body)
-          << actions << QVariantMap() << -1;
+          << actions << hints << -1;
   return message;
 }
 
@@ -146,18 +162,20 @@ void DesktopNotifications::send_with_action(const Notification& notification) {
     return;
   }
   listen_for_actions();
+  const auto& offered = *notification.offered;
+  QStringList actions{offered.action.key, offered.action.label};
+  if (offered.beside) actions << keys_and_labels(offered.beside->actions);
   send_for_id(
-      notify_message(notification.title, notification.body,
-                     {notification.offered->action.key, notification.offered->action.label}),
-      [this, offered = *notification.offered](uint id) { offers_.insert_or_assign(id, offered); });
+      notify_message(notification.title, notification.body, actions, keeps_open(offered.beside)),
+      [this, offered](uint id) { offers_.insert_or_assign(id, offered); });
 }
 
 void DesktopNotifications::send_with_choices(const Notification& notification) {
   listen_for_actions();
-  QStringList actions;
-  for (const auto& action : notification.choices->actions) actions << action.key << action.label;
   send_for_id(
-      notify_message(notification.title, notification.body, actions),
+      notify_message(notification.title, notification.body,
+                     keys_and_labels(notification.choices->actions),
+                     keeps_open(notification.choices)),
       [this, choices = *notification.choices](uint id) { choices_.insert_or_assign(id, choices); });
 }
 
@@ -185,31 +203,41 @@ void DesktopNotifications::listen_for_actions() {
 
 void DesktopNotifications::take_action(uint id, const QString& action_key) {
   if (const auto chosen = choices_.find(id); chosen != choices_.end()) {
-    take_choice(chosen, action_key);
+    take_choice(id, chosen->second, action_key);
     return;
   }
   const auto offer = offers_.find(id);
   if (offer == offers_.end()) return;
-  if (action_key != offer->second.action.key && action_key != QStringLiteral("default")) return;
-  const FollowUp follow_up = offer->second.follow_up;
-  offers_.erase(offer);
-  send(Notification{follow_up.title, follow_up.body, std::nullopt, follow_up.choices});
+  if (action_key == offer->second.action.key || action_key == QStringLiteral("default")) {
+    const FollowUp follow_up = offer->second.follow_up;
+    finish(id, keeps_open(offer->second.beside));
+    send(Notification{follow_up.title, follow_up.body, std::nullopt, follow_up.choices});
+    return;
+  }
+  if (offer->second.beside) take_choice(id, *offer->second.beside, action_key);
 }
 
-void DesktopNotifications::take_choice(std::map<uint, Choices>::iterator chosen,
-                                       const QString& action_key) {
-  const auto& actions = chosen->second.actions;
-  const bool offered = std::any_of(actions.begin(), actions.end(),
-                                   [&](const Action& action) { return action.key == action_key; });
-  if (!offered) return;
-  const auto on_choice = std::move(chosen->second.on_choice);
-  choices_.erase(chosen);
-  if (on_choice) on_choice(action_key);
+void DesktopNotifications::take_choice(uint id, Choices choices, const QString& action_key) {
+  const auto& actions = choices.actions;
+  const auto action = std::find_if(actions.begin(), actions.end(), [&](const Action& offered) {
+    return offered.key == action_key;
+  });
+  if (action == actions.end()) return;
+  if (!action->keeps_open) finish(id, keeps_open(choices));
+  if (choices.on_choice) choices.on_choice(action_key);
 }
 
-void DesktopNotifications::forget_closed(uint id, uint /*reason*/) {
+void DesktopNotifications::finish(uint id, bool resident) {
   offers_.erase(id);
   choices_.erase(id);
+  if (!resident) return;
+  // The server keeps a resident notification on screen, with choices that no longer answer.
+  auto close =
+      QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("CloseNotification"));
+  close << id;
+  QDBusConnection::sessionBus().send(close);
 }
+
+void DesktopNotifications::forget_closed(uint id, uint /*reason*/) { finish(id, false); }
 
 }  // namespace lumaquill::shell
