@@ -22,6 +22,7 @@
 #include "schema/schema.h"
 #include "speech/engine/qt_speaker.h"
 #include "sync/folder_target.h"
+#include "sync/restored_backup.h"
 #include "sync/sync_service.h"
 #include "sync/webdav/webdav_target.h"
 #include "tokens/secret_items.h"
@@ -109,6 +110,16 @@ std::shared_ptr<sync::SyncService> start_sync(const std::shared_ptr<AppHandle>& 
   return service;
 }
 
+// A restore while sync is on becomes this computer's change at the moment of the restore.
+backup::RestoreHook sync_restore_hook(std::shared_ptr<clock::Clock> wall_clock) {
+  return {sync::keep_sync_records,
+          [wall_clock = std::move(wall_clock)](db::Connection& connection) {
+            const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                wall_clock->now().time_since_epoch());
+            return sync::adopt_restored_content(connection, now.count());
+          }};
+}
+
 }  // namespace
 
 Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
@@ -159,8 +170,9 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(sync_service);
 
   state.manage(recovery);
-  auto backups = std::make_shared<backup::BackupKeeper>(database, schema::init,
-                                                        data_dir / backups_folder_name, wall_clock);
+  auto backups = std::make_shared<backup::BackupKeeper>(
+      database, schema::init, data_dir / backups_folder_name, wall_clock, backup::CopyPace{},
+      sync_restore_hook(wall_clock));
   state.manage(backups);
   if (auto daily = backup::start_daily_backups(backups); !daily) return daily.error();
 

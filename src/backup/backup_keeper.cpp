@@ -28,12 +28,13 @@ std::string quoted(std::string_view text) {
 
 BackupKeeper::BackupKeeper(std::shared_ptr<db::DbState> live, db::SchemaStep schema,
                            std::filesystem::path folder, std::shared_ptr<const clock::Clock> clock,
-                           CopyPace pace)
+                           CopyPace pace, RestoreHook hook)
     : live_(std::move(live)),
       schema_(schema),
       folder_(std::move(folder)),
       clock_(std::move(clock)),
-      pace_(pace) {}
+      pace_(pace),
+      hook_(std::move(hook)) {}
 
 std::int64_t BackupKeeper::remembered_count(const std::string& file, std::int64_t words) const {
   std::lock_guard lock(counts_mutex_);
@@ -167,12 +168,19 @@ Result<void> BackupKeeper::restore(std::string_view file) {
   {
     auto guard = live_->lock();
     if (!guard) return guard.error();
+    if (hook_.keep) {
+      if (auto kept = hook_.keep(**guard); !kept) {
+        return Error{"the restore failed (" + kept.error().message + "); your words are unchanged"};
+      }
+    }
     if (auto restored = restore_into(**guard, source); !restored) {
       return Error{"the restore failed (" + restored.error().message +
                    "); your words are unchanged"};
     }
     // A backup made by an earlier version lacks the tables and indexes added since.
-    if (auto built = schema_(**guard); !built) {
+    auto built = schema_(**guard);
+    if (built && hook_.adopt) built = hook_.adopt(**guard);
+    if (!built) {
       if (auto undone = restore_into(**guard, folder_ / before->file); !undone) {
         return Error{"the restored backup could not be brought up to date (" +
                      built.error().message + ") and putting back the words from before failed (" +

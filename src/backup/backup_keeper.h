@@ -12,6 +12,7 @@
 
 #include "backup/backup_entry.h"
 #include "backup/database_copy.h"
+#include "backup/restore_hook.h"
 #include "clock/clock.h"
 #include "db/db_state.h"
 #include "db/schema_step.h"
@@ -28,10 +29,10 @@ class BackupKeeper {
  public:
   static constexpr std::chrono::hours backup_age_limit{24};
 
-  // `schema` runs right after a restore, under the same hold of the lock.
+  // `schema` runs right after a restore, under the same hold of the lock, and `hook` around it.
   BackupKeeper(std::shared_ptr<db::DbState> live, db::SchemaStep schema,
                std::filesystem::path folder, std::shared_ptr<const clock::Clock> clock,
-               CopyPace pace = {});
+               CopyPace pace = {}, RestoreHook hook = {});
 
   // The copies in the folder that pass PRAGMA integrity_check (each file is checked and counted
   // once per run), newest first. A missing folder is an empty list.
@@ -54,8 +55,8 @@ class BackupKeeper {
   // Replaces the live database's content with the backup `file`, a bare file name as list()
   // gives it; anything else is refused by name. The backup is checked first, and a copy of the
   // current content is taken before it is replaced, and the schema step then brings the restored
-  // content up to date (a failure there puts that copy back); on any failure the live database is
-  // unchanged.
+  // content up to date (a failure there or in the hook's adopt puts that copy back); on any
+  // failure the live database is unchanged.
   Result<void> restore(std::string_view file);
 
  private:
@@ -74,6 +75,7 @@ class BackupKeeper {
   std::filesystem::path folder_;
   std::shared_ptr<const clock::Clock> clock_;
   CopyPace pace_;
+  RestoreHook hook_;
   std::mutex busy_;
   mutable std::mutex counts_mutex_;
   mutable std::map<std::string, std::int64_t> counts_;  // guarded by counts_mutex_

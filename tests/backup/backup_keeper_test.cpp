@@ -192,6 +192,24 @@ TEST_F(BackupKeeperTest, AFailedSchemaStepAfterARestorePutsTheWordsBack) {
   EXPECT_EQ(live_words(), 5);
 }
 
+// Another module's part in the restore failing before or after the replacement leaves the words
+// as they were.
+TEST_F(BackupKeeperTest, AFailingRestoreHookLeavesTheWordsAsTheyWere) {
+  add_live_words(3);
+  const auto saved = keeper_.back_up_now();
+  ASSERT_TRUE(saved.ok());
+  add_live_words(2, 100);
+  const auto fails = [](db::Connection&) -> Result<void> { return Error{"disk full"}; };
+  for (const RestoreHook& hook : {RestoreHook{fails, {}}, RestoreHook{{}, fails}}) {
+    clock_->advance(minutes(1));
+    BackupKeeper failing{db_, schema::init, folder_, clock_, CopyPace{}, hook};
+    const auto restored = failing.restore(saved->file);
+    ASSERT_FALSE(restored.ok());
+    EXPECT_EQ(restored.error().message, "the restore failed (disk full); your words are unchanged");
+    EXPECT_EQ(live_words(), 5);
+  }
+}
+
 TEST_F(BackupKeeperTest, RefusesEverythingButABackupNameAndChangesNothing) {
   add_live_words(4);
   ASSERT_TRUE(keeper_.back_up_now().ok());

@@ -57,12 +57,24 @@ void change_something(Computer& computer, std::mt19937& random, std::int64_t at)
   }
 }
 
-class MergeProperty : public ::testing::TestWithParam<unsigned> {};
+// Backs up the computer's store, or puts back one of its backups.
+void back_up_or_restore(Computer& computer, std::mt19937& random) {
+  auto keeper = testing::backups_of(computer);
+  const auto backups = keeper->list();
+  ASSERT_TRUE(backups);
+  if (backups->empty() || random() % 2 == 0) {
+    ASSERT_TRUE(keeper->back_up_now());
+    return;
+  }
+  const auto restored = keeper->restore((*backups)[random() % backups->size()].file);
+  ASSERT_TRUE(restored) << restored.error().message;
+}
 
 // Random changes on three computers, files delivered late, in any order and more than once: after
-// two full rounds every computer shows the same topics, words and memories.
-TEST_P(MergeProperty, ComputersConverge) {
-  std::mt19937 random(GetParam());
+// two full rounds every computer shows the same topics, words and memories. With `restores`,
+// computers also back up and restore their backups, each restore a change of its own.
+void converge_after_random_changes(unsigned seed, bool restores) {
+  std::mt19937 random(seed);
   auto files = std::make_shared<std::map<std::string, std::string>>();
   std::vector<std::unique_ptr<Computer>> computers;
   for (const char* name : {"desk", "laptop", "office"}) {
@@ -73,7 +85,11 @@ TEST_P(MergeProperty, ComputersConverge) {
     Computer& computer = *computers[random() % computers.size()];
     at += 60 + std::int64_t(random() % 100'000);
     if (random() % 4 != 0) {
-      change_something(computer, random, at);
+      if (restores && random() % 6 == 0) {
+        back_up_or_restore(computer, random);
+      } else {
+        change_something(computer, random, at);
+      }
       continue;
     }
     MemoryTarget view(files);
@@ -93,6 +109,14 @@ TEST_P(MergeProperty, ComputersConverge) {
   for (std::size_t i = 1; i < computers.size(); ++i) {
     EXPECT_EQ(computers[i]->visible_state(), expected) << computers[i]->name;
   }
+}
+
+class MergeProperty : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(MergeProperty, ComputersConverge) { converge_after_random_changes(GetParam(), false); }
+
+TEST_P(MergeProperty, ComputersThatRestoreBackupsConverge) {
+  converge_after_random_changes(GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MergeProperty, ::testing::Range(1u, 9u));

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "backup/backup_keeper.h"
+#include "clock/clock.h"
+#include "schema/schema.h"
 #include "sync/local_changes.h"
+#include "sync/restored_backup.h"
 #include "sync/sync_cycle.h"
 #include "sync/target.h"
 #include "test_database.h"
@@ -70,6 +74,17 @@ struct Computer {
   TestDatabase database;
   std::shared_ptr<db::DbState> db;
 };
+
+// The backups of `computer`'s store (beside it), restored as the application wires it: with
+// sync's part in the restore.
+inline std::unique_ptr<backup::BackupKeeper> backups_of(Computer& computer) {
+  backup::RestoreHook hook{sync::keep_sync_records, [](db::Connection& connection) {
+                             return sync::adopt_restored_content(connection, Computer::now_ms());
+                           }};
+  return std::make_unique<backup::BackupKeeper>(
+      computer.db, schema::init, computer.database.file().parent_path() / "backups",
+      clock::system_clock(), backup::CopyPace{}, std::move(hook));
+}
 
 // A target held in memory, shared by the computers of a test; `visible` limits what one
 // computer's view shows of each device's files (a sync engine that has not delivered them yet).
