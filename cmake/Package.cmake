@@ -20,10 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, never linked, so dpkg-shlibdeps cannot see it: Qt's X11 platform plugin.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # A session bus carries the tray item and the notifications; the keyring keeps the sign-in.
-# Words are spoken through Qt's speech-dispatcher plugin (loaded at run time, so dpkg-shlibdeps
-# cannot see it), the desktop's speech service and its espeak-ng voices.
+# Words are spoken by the desktop's speech service (over its socket, so dpkg-shlibdeps cannot see
+# it) with its espeak-ng voices.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "default-dbus-session-bus | dbus-session-bus, gnome-keyring | org.freedesktop.secrets, notification-daemon | notify-osd | dunst | xfce4-notifyd, qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng")
+    "default-dbus-session-bus | dbus-session-bus, gnome-keyring | org.freedesktop.secrets, notification-daemon | notify-osd | dunst | xfce4-notifyd, speech-dispatcher, speech-dispatcher-espeak-ng")
 # "Look up" asks a DICT server for meanings; Debian's and its English dictionary serve it locally.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dictd, dict-wn")
 # CPack writes the summary as the synopsis and indents the text below it, an empty line as " .".

@@ -14,9 +14,9 @@ packages=(
   # libraries of the core and the shell
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qtkeychain-qt6-dev libqt6webenginecore6-bin
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libsodium-dev
-  # spoken words: Qt's speech module and, at run time, its plugin for speech-dispatcher, the
-  # desktop's speech service, with espeak-ng's voices
-  qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
+  # spoken words, at run time: speech-dispatcher, the desktop's speech service, with espeak-ng's
+  # voices
+  speech-dispatcher speech-dispatcher-espeak-ng
   # a virtual display, a session bus, a Secret Service and a notification server that draws on
   # the display, for runs without a desktop
   xvfb xauth dbus gnome-keyring notification-daemon libgl1-mesa-dri fonts-dejavu-core

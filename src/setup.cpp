@@ -20,7 +20,7 @@
 #include "reminders/reminder_display.h"
 #include "scheduler/notification_scheduler.h"
 #include "schema/schema.h"
-#include "speech/engine/qt_speaker.h"
+#include "speech/engine/ssip_speaker.h"
 #include "sync/folder_target.h"
 #include "sync/restored_backup.h"
 #include "sync/sync_service.h"
@@ -136,7 +136,7 @@ Result<void> setup(const std::shared_ptr<AppHandle>& app, ManagedState& state,
   state.manage(wall_clock);
   state.manage(database);
   // Nothing of speech starts here: the engine starts at its first use.
-  const std::shared_ptr<speech::Speaker> speaker = std::make_shared<speech::QtSpeaker>();
+  const std::shared_ptr<speech::Speaker> speaker = std::make_shared<speech::SsipSpeaker>();
   state.manage(speaker);
   state.manage(std::make_shared<reminders::ReminderDisplay>(app, database, wall_clock, speaker));
   state.manage(std::make_shared<dictionary::Limits>());

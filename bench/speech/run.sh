@@ -1,6 +1,6 @@
 #!/bin/sh
-# speak → first audio sample: the first speak of a run (which starts the engine) and the median
-# over further speaks with the engine started, against speech-dispatcher with espeak-ng playing
+# speak → first audio sample: the first speak of a run (which connects to the service) and the median
+# over further speaks on that connection, against speech-dispatcher with espeak-ng playing
 # into a null sink of the benchmark's own. Builds build-bench/ with release settings first.
 #   bash bench/speech/run.sh [speaks]   # default 15
 set -eu

@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "speech/engine/qt_speaker.h"
+#include "speech/engine/ssip_speaker.h"
 
 namespace {
 
@@ -87,9 +87,9 @@ int main(int argc, char** argv) {
   Monitor monitor;
   monitor.drain(std::chrono::milliseconds(300));
 
-  lumaquill::speech::QtSpeaker speaker;
+  lumaquill::speech::SsipSpeaker speaker;
   const double first = time_to_sound(speaker, monitor, "hola", "es");
-  std::printf("first speak of the run (engine started by it): %.0f ms to the first sample\n",
+  std::printf("first speak of the run (connecting to the service): %.0f ms to the first sample\n",
               first);
 
   const char* words[][2] = {{"gato", "es"}, {"Haus", "de"}, {"maison", "fr"}, {"house", "en"}};
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::sort(times.begin(), times.end());
-  std::printf("engine started, %zu of %d speaks heard: p50 %.0f ms, min %.0f ms, max %.0f ms\n",
+  std::printf("connected, %zu of %d speaks heard: p50 %.0f ms, min %.0f ms, max %.0f ms\n",
               times.size(), runs, times[times.size() / 2], times.front(), times.back());
   return 0;
 }

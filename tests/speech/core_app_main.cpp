@@ -1,4 +1,5 @@
-// GoogleTest main for tests of the speech engine: its thread and plugin want a Qt application.
+// GoogleTest main for tests of the speech engine: their recordings run through QProcess, which
+// wants a Qt application.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

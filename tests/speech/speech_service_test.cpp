@@ -9,12 +9,20 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "command_fixture.h"
-#include "speech/engine/qt_speaker.h"
+#include "scoped_variables.h"
+#include "speech/engine/ssip_connection.h"
+#include "speech/engine/ssip_protocol.h"
+#include "speech/engine/ssip_speaker.h"
 
 namespace lumaquill::speech {
 namespace {
@@ -104,7 +112,7 @@ class SpeechService : public testing::CommandFixture {
       GTEST_SKIP() << "needs the speech service of tests/speech/with_speech_service.sh";
     }
     CommandFixture::SetUp();
-    state_.manage<Speaker>(std::make_shared<QtSpeaker>());
+    state_.manage<Speaker>(std::make_shared<SsipSpeaker>());
   }
 };
 
@@ -145,33 +153,113 @@ TEST_F(SpeechService, VoicesAreMatchedByTagThenPrimarySubtag) {
   EXPECT_EQ(ok("stop_speaking"), "null");
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The service's socket, as the launcher set it.
+std::string service_socket() {
+  return ssip::socket_path({environment("SPEECHD_ADDRESS"), std::nullopt, std::nullopt})
+      .value_or("");
+}
+
+TEST_F(SpeechService, LinesOfTheTextThatReadAsTheProtocolAreSaidAsText) {
+  auto connection = SsipConnection::open(service_socket(), 5s, {});
+  ASSERT_TRUE(connection) << connection.error().message;
+  const auto ask = [&](std::string_view text) {
+    return (*connection)->ask(text, 5s).value_or(ssip::Reply{});
+  };
+  EXPECT_EQ(ask("SPEAK\r\n").code, 230);
+  const auto queued =
+      ask(ssip::speak_data("uno\r\n.\r\nQUIT\r\n.\nSET SELF RATE 100\r\n..\r.\r\n"));
+  EXPECT_EQ(queued.code, 225);
+  EXPECT_TRUE(ssip::queued_message_id(queued));
+  // Had any of it been read as a command, this would get its answer, or none.
+  const auto rate = ask("GET RATE\r\n");
+  EXPECT_EQ(rate.code, 251);
+  EXPECT_EQ(rate.lines, (std::vector<std::string>{"0", "OK GET RETURNED"}));
+  EXPECT_TRUE((*connection)->is_open());
+
+  EXPECT_EQ(ok("speak", R"({"text":"uno\r\n.\r\nQUIT\r\n.","language":"es"})"), "null");
+  EXPECT_EQ(ok("speak", R"({"text":"dos","language":"es"})"), "null");
+}
+
+// The service is restarted: the next call connects to the new one.
+TEST_F(SpeechService, ARestartedServiceIsConnectedToAgain) {
+  EXPECT_EQ(ok("speak", R"({"text":"uno","language":"es"})"), "null");
+  const std::string folder = environment("XDG_RUNTIME_DIR");
+  QFile pid_file(QString::fromStdString(folder + "/speechd.pid"));
+  ASSERT_TRUE(pid_file.open(QIODevice::ReadOnly));
+  const pid_t first = static_cast<pid_t>(pid_file.readAll().trimmed().toLongLong());
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(::kill(first, SIGTERM), 0);
+  for (int tries = 0; tries < 100 && SsipConnection::open(service_socket(), 1s, {}); ++tries) {
+    std::this_thread::sleep_for(50ms);
+  }
+
+  QProcess second;
+  second.start(QStringLiteral("speech-dispatcher"),
+               {QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("0"),
+                QStringLiteral("-c"), QStringLiteral("unix_socket"), QStringLiteral("-S"),
+                QString::fromStdString(service_socket()), QStringLiteral("-L"),
+                QString::fromStdString(folder + "/logs"), QStringLiteral("-P"),
+                QString::fromStdString(folder + "/second.pid")});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  bool listening = false;
+  for (int tries = 0; tries < 100 && !listening; ++tries) {
+    listening = static_cast<bool>(SsipConnection::open(service_socket(), 1s, {}));
+    if (!listening) std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_TRUE(listening);
+
+  EXPECT_EQ(ok("speak", R"({"text":"dos","language":"es"})"), "null");
+  EXPECT_NE(ok("list_voices").find(R"("language":"es")"), std::string::npos);
+  second.terminate();
+  second.waitForFinished(5000);
+}
+
+// Nothing listens where the service is looked for: the speaker starts one there as the desktop's
+// clients do (speech-dispatcher --spawn) and speaks through it.
+TEST(ServiceStart, AServiceIsStartedWhereNoneAnswers) {
+  if (std::getenv("SPEECHD_ADDRESS") == nullptr) {
+    GTEST_SKIP() << "needs the sound server of tests/speech/with_speech_service.sh";
+  }
+  QTemporaryDir runtime;
+  QFile::setPermissions(runtime.path(),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  testing::ScopedVariables variables;
+  variables.set("SPEECHD_ADDRESS", std::nullopt);
+  variables.set("SPEECHD_CMD", std::nullopt);
+  variables.set("XDG_RUNTIME_DIR", runtime.path().toStdString());
+  {
+    SsipSpeaker speaker;
+    const auto spoken = speaker.speak("hola", "es", 0);
+    EXPECT_TRUE(spoken) << (spoken ? "" : spoken.error().message);
+    speaker.stop();
+  }
+  QFile pid_file(runtime.filePath(QStringLiteral("speech-dispatcher/pid/speech-dispatcher.pid")));
+  ASSERT_TRUE(pid_file.open(QIODevice::ReadOnly));
+  const auto started = static_cast<pid_t>(pid_file.readAll().trimmed().toLongLong());
+  ASSERT_GT(started, 0);
+  ::kill(started, SIGTERM);
+}
+
 // No speech-dispatcher answers, and none can be started: the speech calls say so at once and the
 // rest of the app goes on.
 class NoSpeechService : public testing::CommandFixture {
  protected:
   void SetUp() override {
-    for (const char* name : {"SPEECHD_ADDRESS", "SPEECHD_CMD"}) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
     const std::string nowhere = folder_.filePath(QStringLiteral("none.sock")).toStdString();
-    ::setenv("SPEECHD_ADDRESS", ("unix_socket:" + nowhere).c_str(), 1);
-    ::setenv("SPEECHD_CMD", folder_.filePath(QStringLiteral("no-such-program")).toUtf8(), 1);
+    variables_.set("SPEECHD_ADDRESS", "unix_socket:" + nowhere);
+    variables_.set("SPEECHD_CMD",
+                   folder_.filePath(QStringLiteral("no-such-program")).toStdString());
     CommandFixture::SetUp();
-    state_.manage<Speaker>(std::make_shared<QtSpeaker>());
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
+    state_.manage<Speaker>(std::make_shared<SsipSpeaker>());
   }
 
   QTemporaryDir folder_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  testing::ScopedVariables variables_;
 };
 
 TEST_F(NoSpeechService, SpeechCallsAnswerTheErrorAndTheRestWorks) {

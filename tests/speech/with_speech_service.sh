@@ -27,9 +27,10 @@ export LUMAQUILL_TEST_SINK=lq_sink
 
 pulse_pid=
 speechd_pid=
+# A test may have stopped the service itself (to restart it): a kill that finds nothing is fine.
 finish() {
-  [ -n "$speechd_pid" ] && kill "$speechd_pid" 2>/dev/null
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  [ -z "$speechd_pid" ] || kill "$speechd_pid" 2>/dev/null || true
+  [ -z "$pulse_pid" ] || kill "$pulse_pid" 2>/dev/null || true
   wait 2>/dev/null
   rm -rf "$dir"
 }

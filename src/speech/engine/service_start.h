@@ -1,0 +1,14 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace lumaquill::speech {
+
+// Starts speech-dispatcher for the unix socket at `socket_path`, as the desktop's own clients do
+// when none answers there: $SPEECHD_CMD (else "speech-dispatcher") with --spawn, which leaves a
+// service running and ends. Waits for that command at most `wait`; false when it cannot be run or
+// ends in failure, or has not ended by then. Any thread.
+bool start_service(const std::string& socket_path, std::chrono::milliseconds wait);
+
+}  // namespace lumaquill::speech
