@@ -52,7 +52,7 @@ ChoiceTaken ReminderDisplay::on_choice(const models::Word& word) const {
 
 void ReminderDisplay::show(const models::Word& word, const ReminderOptions& options) const {
   if (!speaker_ || !db_) return show_offering(word, options, false);
-  // Whether speech answers is known once the engine has started, which can take seconds.
+  // Looking for the speech service touches its socket: not on the caller's thread.
   app_->spawn([display = *this, word, options] {
     const bool speech = display.speaker_->available();
     display.show_offering(word, options, speech);

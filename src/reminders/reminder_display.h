@@ -19,13 +19,13 @@ namespace lumaquill::reminders {
 // a grade for a word deleted meanwhile is dropped. Without a store (`db` null) no grading choices
 // are offered. The time of a click is read from `clock`.
 //
-// With a store and a `speaker` whose speech service answers, every notification that shows the
+// With a store and a `speaker` that can offer speech, every notification that shows the
 // word (in recall mode both, beside "Show meaning" and on the one with the meaning) also offers
 // "Say it", which says the word in its topic's language and keeps the notification with its other
 // choices; with the speech option speakReminders on, the word is also said as it is shown.
-// Asking the service whether it answers starts the speech engine, so then the notification is
-// shown from a task on the runtime once it has answered. Shared state (the scheduler thread and
-// the commands both show words); any thread.
+// Asking whether speech can be offered looks for the service, so then the notification is shown
+// from a task on the runtime; saying the word starts the service if it is not running. Shared
+// state (the scheduler thread and the commands both show words); any thread.
 class ReminderDisplay {
  public:
   explicit ReminderDisplay(std::shared_ptr<AppHandle> app, std::shared_ptr<db::DbState> db = {},

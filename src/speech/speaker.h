@@ -34,7 +34,8 @@ class Speaker {
  public:
   virtual ~Speaker() = default;
 
-  // Whether a speech service answers (starting the engine if it was not started yet).
+  // Whether speech can be offered: a speech service answers, or one can be started on first use.
+  // Starts nothing.
   virtual bool available() = 0;
 
   // Starts saying `text` (plain text, never markup) in the voice for `language` (a BCP 47 tag

@@ -11,4 +11,8 @@ namespace lumaquill::speech {
 // ends in failure, or has not ended by then. Any thread.
 bool start_service(const std::string& socket_path, std::chrono::milliseconds wait);
 
+// Whether speech-dispatcher can be had at `socket_path` without starting anything: a service takes
+// connections there, or the program that start_service runs is installed. Any thread.
+bool service_at_hand(const std::string& socket_path);
+
 }  // namespace lumaquill::speech

@@ -38,6 +38,12 @@ std::optional<std::string> variable(const char* name) {
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// Where the service listens, from the environment as the desktop's clients read it.
+std::optional<std::string> service_socket() {
+  return ssip::socket_path(
+      {variable("SPEECHD_ADDRESS"), variable("XDG_RUNTIME_DIR"), variable("HOME")});
+}
+
 std::string user_name() {
   passwd entry{};
   passwd* found = nullptr;
@@ -75,8 +81,14 @@ SsipSpeaker::SsipSpeaker(SpeakerWaits waits) : waits_(waits) {}
 SsipSpeaker::~SsipSpeaker() = default;
 
 bool SsipSpeaker::available() {
-  const std::lock_guard calls(calls_);
-  return connection() != nullptr;
+  {
+    const std::lock_guard calls(calls_);
+    if (connection_ && connection_->is_open()) return true;
+  }
+  // Asked before each reminder: answered without connecting or starting the service, so that
+  // speech costs nothing while it is not used.
+  const auto path = service_socket();
+  return path && service_at_hand(*path);
 }
 
 Result<void> SsipSpeaker::speak(const std::string& text, const std::optional<std::string>& language,
@@ -137,8 +149,7 @@ SsipConnection* SsipSpeaker::connection() {
 }
 
 std::unique_ptr<SsipConnection> SsipSpeaker::open_connection() {
-  const auto path = ssip::socket_path(
-      {variable("SPEECHD_ADDRESS"), variable("XDG_RUNTIME_DIR"), variable("HOME")});
+  const auto path = service_socket();
   if (!path) return nullptr;
   const auto open = [&] {
     return SsipConnection::open(

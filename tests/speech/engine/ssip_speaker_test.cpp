@@ -1,6 +1,6 @@
 // The speaker's waits and threads against a stand-in for speech-dispatcher on a unix socket of
-// the test's own: a service that does not answer, speech cut off before it started, a connection
-// that the service drops.
+// the test's own: offering speech, a service that does not answer, speech cut off before it
+// started, a connection that the service drops.
 #include "speech/engine/ssip_speaker.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -152,6 +154,24 @@ class SpeakerAgainstAStandIn : public ::testing::Test {
   std::string socket_ = (folder_.path() / "speechd.sock").string();
   testing::ScopedVariables variables_;
 };
+
+// Asked before every reminder: it must neither set up a connection nor start a service.
+TEST_F(SpeakerAgainstAStandIn, OfferingSpeechSetsUpNothingAndStartsNothing) {
+  SsipSpeaker speaker;
+  EXPECT_FALSE(speaker.available()) << "nothing listens and the program is missing";
+  {
+    const FakeService service(socket_, {});
+    EXPECT_TRUE(speaker.available());
+    EXPECT_EQ(service.received("GET LANGUAGE"), 0);
+  }
+  const auto program = folder_.path() / "speech-dispatcher";
+  const auto started = folder_.path() / "started";
+  std::ofstream(program) << "#!/bin/sh\ntouch '" << started.string() << "'\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  variables_.set("SPEECHD_CMD", program.string());
+  EXPECT_TRUE(speaker.available()) << "installed, so it can be started on first use";
+  EXPECT_FALSE(std::filesystem::exists(started));
+}
 
 TEST_F(SpeakerAgainstAStandIn, AServiceThatDoesNotAnswerCountsAsNone) {
   const FakeService service(socket_, {.answers = false});
