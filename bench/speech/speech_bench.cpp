@@ -84,13 +84,18 @@ double time_to_sound(lumaquill::speech::Speaker& speaker, Monitor& monitor, cons
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  // Seconds the service has been running before the first speak: 0 times a service that starts
+  // with it (its own start-up included), a few seconds one that was already up, as a desktop's is.
+  const int settle_seconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
   Monitor monitor;
-  monitor.drain(std::chrono::milliseconds(300));
+  monitor.drain(std::chrono::milliseconds(300) + std::chrono::seconds(settle_seconds));
 
   lumaquill::speech::SsipSpeaker speaker;
   const double first = time_to_sound(speaker, monitor, "hola", "es");
-  std::printf("first speak of the run (connecting to the service): %.0f ms to the first sample\n",
-              first);
+  std::printf(
+      "first speak of the run (connecting to a service up for %d s): %.0f ms to the first "
+      "sample\n",
+      settle_seconds, first);
 
   const char* words[][2] = {{"gato", "es"}, {"Haus", "de"}, {"maison", "fr"}, {"house", "en"}};
   std::vector<double> times;
