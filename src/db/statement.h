@@ -60,21 +60,25 @@ class Statement {
   sqlite3_stmt* handle_;
 };
 
+// Binds `values` to ?1, ?2, ... of `statement` in order; stops at the first that fails.
+template <typename... Values>
+Result<void> bind_all(Statement& statement, const Values&... values) {
+  int index = 0;
+  Result<void> bound;
+  [[maybe_unused]] const auto bind_next = [&](const auto& value) {  // unused without values
+    if (bound) bound = statement.bind(++index, value);
+  };
+  (bind_next(values), ...);
+  return bound;
+}
+
 // Prepares `sql` and binds `values` to ?1, ?2, ... in order.
 template <typename... Values>
 Result<Statement> prepare_bound(Connection& connection, std::string_view sql,
                                 const Values&... values) {
   auto statement = Statement::prepare(connection, sql);
   if (!statement) return statement;
-  int index = 0;
-  std::optional<Error> failure;
-  [[maybe_unused]] const auto bind_next = [&](const auto& value) {  // unused without values
-    if (failure) return;
-    auto bound = statement->bind(++index, value);
-    if (!bound) failure = bound.error();
-  };
-  (bind_next(values), ...);
-  if (failure) return *failure;
+  if (auto bound = bind_all(*statement, values...); !bound) return bound.error();
   return statement;
 }
 
@@ -90,13 +94,7 @@ Result<void> execute(Connection& connection, std::string_view sql, const Values&
 // loops that prepare a statement once and run it for many rows.
 template <typename... Values>
 Result<void> run_again(Statement& statement, const Values&... values) {
-  int index = 0;
-  Result<void> bound;
-  const auto bind_next = [&](const auto& value) {
-    if (bound) bound = statement.bind(++index, value);
-  };
-  (bind_next(values), ...);
-  if (!bound) return bound;
+  if (auto bound = bind_all(statement, values...); !bound) return bound;
   if (auto done = statement.run(); !done) return done;
   return statement.reset();
 }
