@@ -29,6 +29,9 @@ using SystemClock = std::chrono::system_clock;
 using testing::local_time;
 
 constexpr auto patience = 10s;
+// How late a reminder may come and still count as at once: a scheduler's thread starved on a
+// loaded machine runs a second late, while a wrong hold runs late by an interval or by hours.
+constexpr auto at_once = 1500ms;
 
 // A wall clock that runs at real speed from a reading the test sets, and can be set again (jumped)
 // at any time. Its waits look at it every few milliseconds, so a jump in either direction ends a
@@ -163,16 +166,18 @@ reminders::QuietHours window(int start_hour, int start_minute, int end_hour, int
 }
 
 // Due half a second before the window ends: held to the end, shown once there, and the next
-// interval counted from that showing, not from when it fell due.
+// interval counted from that showing, not from when it fell due. The interval is long enough that
+// a scheduler waiting a whole interval instead of for the end would be seen, even on a busy machine.
 TEST_F(QuietHoursThread, AReminderDueInsideWaitsForTheEndAndComesOnce) {
+  constexpr std::int64_t interval_minutes = 30;
   const auto end = local_time(2026, 6, 10, 23, 0);
-  start(end - 1s, window(22, 0, 23, 0));
+  start(end - interval_minutes * minute - 500ms, window(22, 0, 23, 0), interval_minutes);
 
   const auto shown = shown_at(2);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_GE(shown[0], end);
-  EXPECT_LT(shown[0], end + 400ms) << "not held to the window's end";
-  EXPECT_GE(shown[1] - shown[0], 5 * minute) << "a burst after the window";
+  EXPECT_LT(shown[0], end + at_once) << "not held to the window's end";
+  EXPECT_GE(shown[1] - shown[0], interval_minutes * minute) << "a burst after the window";
   // Saying the word aloud waits with its reminder.
   const auto said = speaker_->said_at();
   ASSERT_GE(said.size(), 1u);
@@ -198,7 +203,7 @@ TEST_F(QuietHoursThread, AWindowAcrossMidnightEndsOnTheRightDay) {
     const auto shown = shown_at(1);
     ASSERT_EQ(shown.size(), 1u) << what;
     EXPECT_GE(shown[0], end) << what;
-    EXPECT_LT(shown[0], end + 400ms) << what;
+    EXPECT_LT(shown[0], end + at_once) << what;
     scheduler_.reset();
     auto connection = db_->lock();
     testing::execute_sql(**connection, "DELETE FROM words; DELETE FROM topics");
@@ -218,7 +223,7 @@ TEST_F(QuietHoursThread, ClockJumpsAreReadWhenTheSchedulerWakes) {
   clock_->set(morning);
   const auto shown = shown_at(1);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_LT(shown[0], morning + 400ms);
+  EXPECT_LT(shown[0], morning + at_once);
   sleep_until_wall(morning + 3 * minute);
   EXPECT_EQ(app_->notifications_so_far().size(), 1u) << "a burst after the jump";
 }
@@ -234,7 +239,7 @@ TEST_F(QuietHoursThread, AClockSetBackOutOfTheWindowEndsTheHold) {
   clock_->set(evening);
   const auto shown = shown_at(1);
   ASSERT_FALSE(shown.empty());
-  EXPECT_LT(shown[0], evening + 400ms);
+  EXPECT_LT(shown[0], evening + at_once);
 }
 
 // The options reach the scheduled reminder: recall mode asks first, balanced takes the word
