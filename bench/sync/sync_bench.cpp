@@ -6,10 +6,11 @@
 //   lock              the longest wait of another user of the database during each run (a thread
 //                     that takes the lock every millisecond): what a reminder or a command waits
 // Targets: push ≤ 5 s, apply ≤ 10 s, one word ≤ 100 ms each way, replay ≤ 2 s, lock ≤ 50 ms.
-// Run: sync_bench
+// Run: sync_bench [plain] [encrypted] [reviews]  (all three without arguments)
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "db/db_state.h"
@@ -184,10 +186,13 @@ void year_of_reviews() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  large_list(false);
-  large_list(true);
-  year_of_reviews();
+  const auto wanted = [&](std::string_view run) {
+    return argc < 2 || std::find(argv + 1, argv + argc, run) != argv + argc;
+  };
+  if (wanted("plain")) large_list(false);
+  if (wanted("encrypted")) large_list(true);
+  if (wanted("reviews")) year_of_reviews();
   return 0;
 }
