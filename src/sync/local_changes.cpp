@@ -68,7 +68,7 @@ INSERT INTO sync_outbox (kind, key, wall_ms) SELECT 't', topic, ?1 FROM topics W
 )sql";
 constexpr std::string_view new_identities_sql = R"sql(
 INSERT INTO sync_words (uid, word_id)
-SELECT lower(hex(randomblob(16))), id FROM words w
+SELECT printf('%012x%08x', ?3, id % 4294967296) || lower(hex(randomblob(6))), id FROM words w
 WHERE id > ?1 AND id <= ?2 AND NOT EXISTS (SELECT 1 FROM sync_words s WHERE s.word_id = w.id)
 )sql";
 constexpr std::string_view changed_fields_sql = R"sql(
@@ -103,7 +103,7 @@ SELECT 'r', uid, ?2 FROM sync_reviews WHERE rowid > ?1 ORDER BY rowid
 
 Result<bool> record_word_range(Connection& connection, std::int64_t from, std::int64_t to,
                                std::int64_t now_ms) {
-  if (auto made = db::execute(connection, new_identities_sql, from, to); !made) {
+  if (auto made = db::execute(connection, new_identities_sql, from, to, now_ms); !made) {
     return made.error();
   }
   if (auto fields = db::execute(connection, changed_fields_sql, from, to, now_ms); !fields) {
