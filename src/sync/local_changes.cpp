@@ -204,8 +204,12 @@ Result<bool> stamp_chunk(Connection& connection) {
   if (!any) return false;
   // The memory here becomes the merged order's too.
   if (auto quiet = set_applying(connection, true); !quiet) return quiet.error();
-  for (const auto& word_uid : replays) {
-    if (auto replayed = replay_word(connection, word_uid); !replayed) return replayed.error();
+  if (!replays.empty()) {
+    auto replay = ReviewReplay::prepare(connection);
+    if (!replay) return replay.error();
+    for (const auto& word_uid : replays) {
+      if (auto replayed = replay->replay_word(word_uid); !replayed) return replayed.error();
+    }
   }
   if (auto loud = set_applying(connection, false); !loud) return loud.error();
   if (auto written = write_clock(connection, clock); !written) return written.error();
