@@ -15,7 +15,8 @@ namespace {
 using db::Connection;
 using db::Statement;
 
-constexpr std::int64_t words_per_chunk = 2000;
+// Words recorded in one turn of a chunk: the chunk takes turns until its time is spent.
+constexpr std::int64_t words_per_turn = 500;
 constexpr int rows_per_chunk = 5000;  // the time budget ends most chunks first
 
 // Runs `step` in one transaction under one hold of the lock, again and again while it reports
@@ -272,10 +273,13 @@ Result<void> start_recording(db::DbState& db, std::int64_t now_ms) {
   if (!begun) return begun;
   std::int64_t from = 0;
   return in_chunks(db, [&](Connection& connection) -> Result<bool> {
-    const std::int64_t to = from + words_per_chunk;
-    auto recorded = record_word_range(connection, from, to, now_ms);
-    if (!recorded) return recorded;
-    from = to;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::int64_t to = from + words_per_turn;
+      auto recorded = record_word_range(connection, from, to, now_ms);
+      if (!recorded) return recorded;
+      from = to;
+    } while (from < last_word && !chunk_spent(start));
     return from < last_word;
   });
 }
@@ -369,13 +373,19 @@ Result<void> forget_pushed(db::DbState& db, std::int64_t last_seq, std::int64_t 
         return noted.error();
       }
     }
+    // Turns of 500 rows until the chunk's time is spent, not a fixed count: on a busy computer a
+    // few thousand deletions (each in the table and two indexes) outlast the budget many times.
+    const auto start = std::chrono::steady_clock::now();
     auto removed = db::prepare_bound(connection,
                                      "DELETE FROM sync_outbox WHERE seq IN (SELECT seq FROM "
-                                     "sync_outbox WHERE seq <= ?1 AND clock IS NOT NULL LIMIT 5000)",
+                                     "sync_outbox WHERE seq <= ?1 AND clock IS NOT NULL LIMIT 500)",
                                      last_seq);
     if (!removed) return removed.error();
-    if (auto ran = removed->run(); !ran) return ran.error();
-    return removed->changes() > 0;
+    do {
+      if (auto ran = run_again(*removed); !ran) return ran.error();
+      if (removed->changes() == 0) return false;
+    } while (!chunk_spent(start));
+    return true;
   });
 }
 
