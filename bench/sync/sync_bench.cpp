@@ -3,13 +3,16 @@
 //                     apply of them (plain, then encrypted), the folder's own transfer excluded
 //   one word          one changed word: push, then apply
 //   reviews           5,000 words with 10 reviews each (a year of use) replayed on a new computer
+//   restore           a backup of 20,000 words and 60,000 reviews restored with sync on: the
+//                     restore step with its copy of the current content before it
 //   lock              the longest wait of another user of the database during each run (a thread
 //                     that takes the lock every millisecond): what a reminder or a command waits
 // Targets: push ≤ 5 s, apply ≤ 10 s, one word ≤ 100 ms each way, replay ≤ 2 s, lock ≤ 50 ms.
-// Run: sync_bench
+// Run: sync_bench [plain] [encrypted] [reviews] [restore]  (all of them without arguments)
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <chrono>
@@ -19,8 +22,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "backup/backup_keeper.h"
+#include "clock/clock.h"
 #include "db/db_state.h"
 #include "db/statement.h"
 #include "memory/grading.h"
@@ -29,6 +35,7 @@
 #include "sync/folder_target.h"
 #include "sync/format_file.h"
 #include "sync/local_changes.h"
+#include "sync/restored_backup.h"
 #include "sync/sync_cycle.h"
 
 namespace {
@@ -154,40 +161,84 @@ void large_list(bool encrypted) {
   timed_cycle(("apply one word" + mode).c_str(), *laptop, **target, key, "laptop");
 }
 
-void year_of_reviews() {
-  ScratchDir dir("lumaquill-sync-bench");
+// `rounds` grades of each of the first `words` words, a minute apart.
+void grade_words(db::DbState& state, int words, int rounds) {
+  auto guard = state.lock();
+  // Tens of thousands of grades are as many commits: without waiting for the disk, set-up
+  // takes seconds rather than minutes. The timed runs below wait for it as the app does.
+  must(db::execute(**guard, "PRAGMA synchronous = OFF"), "synchronous");
+  std::int64_t at = 1'735'689'600;
+  for (int round = 0; round < rounds; ++round) {
+    for (std::int64_t id = 1; id <= words; ++id) {
+      at += 60;
+      if (!lumaquill::memory::grade_word(**guard, id, lumaquill::fsrs::Grade::good, at)) {
+        std::exit(1);
+      }
+    }
+  }
+  must(db::execute(**guard, "PRAGMA synchronous = FULL"), "synchronous");
+}
+
+// A folder target in `dir`, and a store of `words` words each graded `rounds` times.
+struct GradedDesk {
+  std::unique_ptr<sync::Target> target;
+  std::shared_ptr<db::DbState> desk;
+};
+GradedDesk graded_desk(const ScratchDir& dir, int words, int rounds) {
   const auto folder = dir.path() / "target";
   std::filesystem::create_directories(folder);
   auto target = sync::open_folder_target(folder);
   auto desk = open_store(dir.path() / "desk.db");
-  import_words(*desk, 5'000);
-  {
-    auto guard = desk->lock();
-    // Fifty thousand grades are fifty thousand commits: without waiting for the disk, set-up
-    // takes seconds rather than minutes. The timed runs below wait for it as the app does.
-    must(db::execute(**guard, "PRAGMA synchronous = OFF"), "synchronous");
-    std::int64_t at = 1'735'689'600;
-    for (int round = 0; round < 10; ++round) {
-      for (std::int64_t id = 1; id <= 5'000; ++id) {
-        at += 60;
-        if (!lumaquill::memory::grade_word(**guard, id, lumaquill::fsrs::Grade::good, at)) {
-          std::exit(1);
-        }
-      }
-    }
-    must(db::execute(**guard, "PRAGMA synchronous = FULL"), "synchronous");
-  }
-  timed_cycle("push 5k words, 50k reviews", *desk, **target, std::nullopt, "desk");
+  import_words(*desk, words);
+  grade_words(*desk, words, rounds);
+  return {std::move(*target), desk};
+}
+
+void year_of_reviews() {
+  ScratchDir dir("lumaquill-sync-bench");
+  auto [target, desk] = graded_desk(dir, 5'000, 10);
+  timed_cycle("push 5k words, 50k reviews", *desk, *target, std::nullopt, "desk");
   auto laptop = open_store(dir.path() / "laptop.db");
-  timed_cycle("join: apply and replay 50k reviews", *laptop, **target, std::nullopt, "laptop");
+  timed_cycle("join: apply and replay 50k reviews", *laptop, *target, std::nullopt, "laptop");
+}
+
+// A backup of 20,000 words with 60,000 reviews restored while sync is on, wired as the app does.
+void restore_with_sync() {
+  ScratchDir dir("lumaquill-sync-bench");
+  auto [target, desk] = graded_desk(dir, 20'000, 3);
+  if (auto pushed = sync::run_cycle(*desk, *target, std::nullopt, "desk", now_ms()); !pushed) {
+    std::cerr << "cycle: " << pushed.error().message << "\n";
+    std::exit(1);
+  }
+  lumaquill::backup::BackupKeeper keeper(
+      desk, lumaquill::schema::init, dir.path() / "backups", lumaquill::clock::system_clock(),
+      lumaquill::backup::CopyPace{},
+      lumaquill::backup::RestoreHook{sync::keep_sync_records, [](db::Connection& connection) {
+                                       return sync::adopt_restored_content(connection, now_ms());
+                                     }});
+  auto copy = keeper.back_up_now();
+  if (!copy) {
+    std::cerr << "backup: " << copy.error().message << "\n";
+    std::exit(1);
+  }
+  LockProbe probe(*desk);
+  const auto start = Steady::now();
+  must(keeper.restore(copy->file), "restore");
+  const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+  std::printf("%-34s %9.1f ms  longest lock wait %6.1f ms\n", "restore 20k words, 60k reviews", ms,
+              probe.stop());
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  large_list(false);
-  large_list(true);
-  year_of_reviews();
+  const auto wanted = [&](std::string_view run) {
+    return argc < 2 || std::find(argv + 1, argv + argc, run) != argv + argc;
+  };
+  if (wanted("plain")) large_list(false);
+  if (wanted("encrypted")) large_list(true);
+  if (wanted("reviews")) year_of_reviews();
+  if (wanted("restore")) restore_with_sync();
   return 0;
 }

@@ -45,34 +45,82 @@ MemoryState read_state_columns(const db::Statement& row, int first) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view write_memory_sql =
+    "INSERT OR REPLACE INTO word_memory (word_id, state, stability, difficulty, due, last_review, "
+    "reps, lapses, learning_step) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+constexpr std::string_view log_grade_sql =
+    "INSERT INTO word_reviews (word_id, reviewed_at, grade, state_before, prior_stability, "
+    "prior_difficulty, prior_due, prior_last_review, prior_reps, prior_lapses, "
+    "prior_learning_step) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+
+Result<void> bind_memory(db::Statement& statement, std::int64_t word_id,
+                         const MemoryState& memory) {
+  return db::bind_all(statement, word_id, fsrs::state_name(memory.state), memory.stability,
+                      memory.difficulty, memory.due, memory.last_review.value_or(memory.due),
+                      std::int64_t{memory.reps}, std::int64_t{memory.lapses},
+                      std::int64_t{memory.learning_step});
+}
+
+Result<void> bind_grade(db::Statement& statement, std::int64_t word_id, fsrs::Grade grade,
+                        const MemoryState& before, std::int64_t reviewed_at) {
+  const auto grade_text = fsrs::grade_name(grade);
+  const auto state_before = fsrs::state_name(before.state);
+  if (before.state == fsrs::State::new_word) {
+    return db::bind_all(statement, word_id, reviewed_at, grade_text, state_before, std::nullopt,
+                        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                        std::nullopt);
+  }
+  return db::bind_all(statement, word_id, reviewed_at, grade_text, state_before, before.stability,
+                      before.difficulty, before.due, before.last_review.value_or(before.due),
+                      std::int64_t{before.reps}, std::int64_t{before.lapses},
+                      std::int64_t{before.learning_step});
+}
+
+// Runs a statement bound by `bind` and makes it ready again.
+template <typename Bind>
+Result<void> bound_run(db::Statement& statement, Bind&& bind) {
+  if (auto bound = bind(statement); !bound) return bound;
+  if (auto done = statement.run(); !done) return done;
+  return statement.reset();
+}
+
+}  // namespace
+
 Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
                           const MemoryState& memory) {
-  return db::execute(connection,
-                     "INSERT OR REPLACE INTO word_memory (word_id, state, stability, difficulty, "
-                     "due, last_review, reps, lapses, learning_step) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                     word_id, fsrs::state_name(memory.state), memory.stability, memory.difficulty,
-                     memory.due, memory.last_review.value_or(memory.due), std::int64_t{memory.reps},
-                     std::int64_t{memory.lapses}, std::int64_t{memory.learning_step});
+  auto statement = db::Statement::prepare(connection, write_memory_sql);
+  if (!statement) return statement.error();
+  return bound_run(*statement, [&](db::Statement& s) { return bind_memory(s, word_id, memory); });
 }
 
 Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
                        const MemoryState& before, std::int64_t reviewed_at) {
-  const std::string_view sql =
-      "INSERT INTO word_reviews (word_id, reviewed_at, grade, state_before, prior_stability, "
-      "prior_difficulty, prior_due, prior_last_review, prior_reps, prior_lapses, "
-      "prior_learning_step) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
-  const auto grade_text = fsrs::grade_name(grade);
-  const auto state_before = fsrs::state_name(before.state);
-  if (before.state == fsrs::State::new_word) {
-    return db::execute(connection, sql, word_id, reviewed_at, grade_text, state_before,
-                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                       std::nullopt, std::nullopt);
-  }
-  return db::execute(connection, sql, word_id, reviewed_at, grade_text, state_before,
-                     before.stability, before.difficulty, before.due,
-                     before.last_review.value_or(before.due), std::int64_t{before.reps},
-                     std::int64_t{before.lapses}, std::int64_t{before.learning_step});
+  auto statement = db::Statement::prepare(connection, log_grade_sql);
+  if (!statement) return statement.error();
+  return bound_run(*statement, [&](db::Statement& s) {
+    return bind_grade(s, word_id, grade, before, reviewed_at);
+  });
+}
+
+Result<MemoryWrites> MemoryWrites::prepare(db::Connection& connection) {
+  auto memory = db::Statement::prepare(connection, write_memory_sql);
+  if (!memory) return memory.error();
+  auto log = db::Statement::prepare(connection, log_grade_sql);
+  if (!log) return log.error();
+  return MemoryWrites(std::move(*memory), std::move(*log));
+}
+
+Result<void> MemoryWrites::write_memory(std::int64_t word_id, const MemoryState& memory) {
+  return bound_run(memory_, [&](db::Statement& s) { return bind_memory(s, word_id, memory); });
+}
+
+Result<void> MemoryWrites::log_grade(std::int64_t word_id, fsrs::Grade grade,
+                                     const MemoryState& before, std::int64_t reviewed_at) {
+  return bound_run(log_, [&](db::Statement& s) {
+    return bind_grade(s, word_id, grade, before, reviewed_at);
+  });
 }
 
 Result<bool> word_exists(db::Connection& connection, std::int64_t word_id) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "db/db_state.h"
+#include "db/statement.h"
 #include "fsrs/memory_state.h"
 #include "result.h"
 
@@ -28,6 +30,23 @@ Result<void> write_memory(db::Connection& connection, std::int64_t word_id,
 // Adds a row to the grade log, holding the memory from before the grade.
 Result<void> log_grade(db::Connection& connection, std::int64_t word_id, fsrs::Grade grade,
                        const fsrs::MemoryState& before, std::int64_t reviewed_at);
+
+// The two writes above with their statements prepared once, for many words in a row (a sync
+// replays thousands). Used within one hold of the DbState lock.
+class MemoryWrites {
+ public:
+  static Result<MemoryWrites> prepare(db::Connection& connection);
+  Result<void> write_memory(std::int64_t word_id, const fsrs::MemoryState& memory);
+  Result<void> log_grade(std::int64_t word_id, fsrs::Grade grade, const fsrs::MemoryState& before,
+                         std::int64_t reviewed_at);
+
+ private:
+  MemoryWrites(db::Statement memory, db::Statement log)
+      : memory_(std::move(memory)), log_(std::move(log)) {}
+
+  db::Statement memory_;
+  db::Statement log_;
+};
 
 // Stores the memory after a grade and logs the grade with the memory before it, in one
 // transaction committed before returning (durable by the connection's journal settings).

@@ -15,7 +15,8 @@ namespace {
 using db::Connection;
 using db::Statement;
 
-constexpr std::int64_t words_per_chunk = 2000;
+// Words recorded in one turn of a chunk: the chunk takes turns until its time is spent.
+constexpr std::int64_t words_per_turn = 500;
 constexpr int rows_per_chunk = 5000;  // the time budget ends most chunks first
 
 // Runs `step` in one transaction under one hold of the lock, again and again while it reports
@@ -68,7 +69,7 @@ INSERT INTO sync_outbox (kind, key, wall_ms) SELECT 't', topic, ?1 FROM topics W
 )sql";
 constexpr std::string_view new_identities_sql = R"sql(
 INSERT INTO sync_words (uid, word_id)
-SELECT lower(hex(randomblob(16))), id FROM words w
+SELECT printf('%012x%08x', ?3, id % 4294967296) || lower(hex(randomblob(6))), id FROM words w
 WHERE id > ?1 AND id <= ?2 AND NOT EXISTS (SELECT 1 FROM sync_words s WHERE s.word_id = w.id)
 )sql";
 constexpr std::string_view changed_fields_sql = R"sql(
@@ -103,7 +104,7 @@ SELECT 'r', uid, ?2 FROM sync_reviews WHERE rowid > ?1 ORDER BY rowid
 
 Result<bool> record_word_range(Connection& connection, std::int64_t from, std::int64_t to,
                                std::int64_t now_ms) {
-  if (auto made = db::execute(connection, new_identities_sql, from, to); !made) {
+  if (auto made = db::execute(connection, new_identities_sql, from, to, now_ms); !made) {
     return made.error();
   }
   if (auto fields = db::execute(connection, changed_fields_sql, from, to, now_ms); !fields) {
@@ -204,8 +205,12 @@ Result<bool> stamp_chunk(Connection& connection) {
   if (!any) return false;
   // The memory here becomes the merged order's too.
   if (auto quiet = set_applying(connection, true); !quiet) return quiet.error();
-  for (const auto& word_uid : replays) {
-    if (auto replayed = replay_word(connection, word_uid); !replayed) return replayed.error();
+  if (!replays.empty()) {
+    auto replay = ReviewReplay::prepare(connection);
+    if (!replay) return replay.error();
+    for (const auto& word_uid : replays) {
+      if (auto replayed = replay->replay_word(word_uid); !replayed) return replayed.error();
+    }
   }
   if (auto loud = set_applying(connection, false); !loud) return loud.error();
   if (auto written = write_clock(connection, clock); !written) return written.error();
@@ -268,10 +273,13 @@ Result<void> start_recording(db::DbState& db, std::int64_t now_ms) {
   if (!begun) return begun;
   std::int64_t from = 0;
   return in_chunks(db, [&](Connection& connection) -> Result<bool> {
-    const std::int64_t to = from + words_per_chunk;
-    auto recorded = record_word_range(connection, from, to, now_ms);
-    if (!recorded) return recorded;
-    from = to;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+      const std::int64_t to = from + words_per_turn;
+      auto recorded = record_word_range(connection, from, to, now_ms);
+      if (!recorded) return recorded;
+      from = to;
+    } while (from < last_word && !chunk_spent(start));
     return from < last_word;
   });
 }
@@ -365,13 +373,19 @@ Result<void> forget_pushed(db::DbState& db, std::int64_t last_seq, std::int64_t 
         return noted.error();
       }
     }
+    // Turns of 500 rows until the chunk's time is spent, not a fixed count: on a busy computer a
+    // few thousand deletions (each in the table and two indexes) outlast the budget many times.
+    const auto start = std::chrono::steady_clock::now();
     auto removed = db::prepare_bound(connection,
                                      "DELETE FROM sync_outbox WHERE seq IN (SELECT seq FROM "
-                                     "sync_outbox WHERE seq <= ?1 AND clock IS NOT NULL LIMIT 5000)",
+                                     "sync_outbox WHERE seq <= ?1 AND clock IS NOT NULL LIMIT 500)",
                                      last_seq);
     if (!removed) return removed.error();
-    if (auto ran = removed->run(); !ran) return ran.error();
-    return removed->changes() > 0;
+    do {
+      if (auto ran = run_again(*removed); !ran) return ran.error();
+      if (removed->changes() == 0) return false;
+    } while (!chunk_spent(start));
+    return true;
   });
 }
 

@@ -229,7 +229,10 @@ class Applier {
     if (!inserted) return inserted;
     const std::int64_t id = sqlite3_last_insert_rowid(connection_->get());
     if (auto linked = run_again(*link_word_, id, std::string_view(uid)); !linked) return linked;
-    replays_->insert(uid);
+    // A new word has no memory yet: only reviews that arrived before it give it one.
+    auto reviewed = text_of(*any_review_, uid);
+    if (!reviewed) return reviewed.error();
+    if (*reviewed) replays_->insert(uid);
     return {};
   }
 
@@ -238,8 +241,8 @@ class Applier {
   std::optional<Statement> identity_, pending_, field_clock_, store_field_, add_identity_,
       set_word_, set_meaning_, set_topic_, add_topic_, delete_word_, mark_deleted_,
       forget_fields_, topic_clock_, store_topic_, switch_topic_, insert_topic_, add_review_,
-      undo_review_, review_word_, all_fields_, insert_word_, link_word_;
-  const std::pair<std::optional<Statement>*, std::string_view> sql_[22] = {
+      undo_review_, review_word_, all_fields_, insert_word_, link_word_, any_review_;
+  const std::pair<std::optional<Statement>*, std::string_view> sql_[23] = {
       {&identity_, "SELECT word_id, deleted FROM sync_words WHERE uid = ?1"},
       {&pending_,
        "SELECT 1 FROM sync_outbox WHERE key = ?1 AND field IS ?2 AND kind = ?3 AND clock IS NULL"},
@@ -271,6 +274,7 @@ class Applier {
       {&all_fields_, "SELECT field, value FROM sync_fields WHERE uid = ?1"},
       {&insert_word_, "INSERT INTO words (word, meaning, topic) VALUES (?1, ?2, ?3)"},
       {&link_word_, "UPDATE sync_words SET word_id = ?1 WHERE uid = ?2"},
+      {&any_review_, "SELECT word_uid FROM sync_reviews WHERE word_uid = ?1 LIMIT 1"},
   };
 };
 
@@ -333,8 +337,12 @@ Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int
         replays_started = true;
         replay = replays.begin();
       }
-      for (; replay != replays.end() && !chunk_spent(start); ++replay) {
-        if (auto replayed = replay_word(connection, *replay); !replayed) return replayed;
+      if (replay != replays.end()) {
+        auto replayer = ReviewReplay::prepare(connection);
+        if (!replayer) return replayer.error();
+        for (; replay != replays.end() && !chunk_spent(start); ++replay) {
+          if (auto replayed = replayer->replay_word(*replay); !replayed) return replayed;
+        }
       }
     }
     const bool done = replays_started && replay == replays.end();

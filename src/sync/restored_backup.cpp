@@ -198,8 +198,10 @@ Result<void> adopt(Connection& connection, std::int64_t now_ms) {
   }
   auto replays = replayed_words(connection);
   if (!replays) return replays.error();
+  auto replay = ReviewReplay::prepare(connection);
+  if (!replay) return replay.error();
   for (const auto& word_uid : *replays) {
-    if (auto replayed = replay_word(connection, word_uid); !replayed) return replayed;
+    if (auto replayed = replay->replay_word(word_uid); !replayed) return replayed;
   }
   if (auto loud = set_applying(connection, false); !loud) return loud;
   for (const auto table : scratch_tables) {

@@ -11,7 +11,7 @@ namespace {
 #define LQ_WALL_MS "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)"
 #define LQ_RECORDING "(SELECT recording AND NOT applying FROM sync_state WHERE id = 1)"
 
-constexpr std::array<std::string_view, 19> statements = {
+constexpr std::array<std::string_view, 20> statements = {
     "CREATE TABLE IF NOT EXISTS sync_state (\n"
     "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
     "    device_id TEXT NOT NULL,\n"
@@ -68,10 +68,15 @@ constexpr std::array<std::string_view, 19> statements = {
     "    number INTEGER PRIMARY KEY,\n"
     "    size INTEGER NOT NULL\n"
     ")",
-    "CREATE TRIGGER IF NOT EXISTS sync_word_insert AFTER INSERT ON words WHEN " LQ_RECORDING
+    // Made again at each start: files made before word identities began with their time.
+    "DROP TRIGGER IF EXISTS sync_word_insert",
+    // A word's identity starts with its time and row, so that the identities of a large import
+    // follow each other in the indexes keyed by them, here and on every computer that applies
+    // them, instead of landing on a random page each.
+    "CREATE TRIGGER sync_word_insert AFTER INSERT ON words WHEN " LQ_RECORDING
     " BEGIN\n"
-    "    INSERT OR REPLACE INTO sync_words (uid, word_id) VALUES (lower(hex(randomblob(16))), "
-    "NEW.id);\n"
+    "    INSERT OR REPLACE INTO sync_words (uid, word_id) VALUES (printf('%012x%08x', " LQ_WALL_MS
+    ", NEW.id % 4294967296) || lower(hex(randomblob(6))), NEW.id);\n"
     "    INSERT INTO sync_outbox (kind, key, field, value, wall_ms)\n"
     "        SELECT 'w', uid, f.field, f.value, " LQ_WALL_MS
     " FROM sync_words,\n"
