@@ -97,6 +97,10 @@ void WebWindow::release_page() {
   view_ = nullptr;
   delete bridge_;
   bridge_ = nullptr;
+  // The native window's drawing surfaces (the GL textures its page was composed in, about
+  // 20 MiB in software rendering) outlive the page; a hidden window lets them go as well, and
+  // showing it again makes a new native window at the same place.
+  if (!isVisible()) destroy();
 }
 
 void WebWindow::send_event(const QString& name, const QString& payload_json) {
