@@ -99,8 +99,12 @@ void WebWindow::release_page() {
   bridge_ = nullptr;
   // The native window's drawing surfaces (the GL textures its page was composed in, about
   // 20 MiB in software rendering) outlive the page; a hidden window lets them go as well, and
-  // showing it again makes a new native window at the same place.
-  if (!isVisible()) destroy();
+  // showing it again makes a new native window. Moving it to where it was asks for that place:
+  // a new window is otherwise placed as if never shown.
+  if (!isVisible()) {
+    destroy();
+    move(pos());
+  }
 }
 
 void WebWindow::send_event(const QString& name, const QString& payload_json) {
