@@ -194,11 +194,12 @@ TEST_F(BridgeTest, ReleasedPageComesBackOnItsRouteWithAWorkingBridge) {
   main->windowHandle()->setPosition(main->pos() + QPoint(40, 30));
   PageDriver::wait_until([&] { return main->pos() == main->windowHandle()->position(); }, 2000);
   const QRect placed = main->geometry();
+  const WId native_window = main->winId();
   main->hide();
   main->release_page();
   EXPECT_EQ(main->page(), nullptr);
-  // Its drawing surfaces go with the native window.
-  EXPECT_EQ(main->windowHandle(), nullptr);
+  // Its drawing surfaces go with the native window it had.
+  EXPECT_NE(main->internalWinId(), native_window);
   handle_.emit_event("update-available", "null");  // dropped while there is no page
 
   main->show();

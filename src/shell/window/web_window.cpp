@@ -98,12 +98,14 @@ void WebWindow::release_page() {
   delete bridge_;
   bridge_ = nullptr;
   // The native window's drawing surfaces (the GL textures its page was composed in, about
-  // 20 MiB in software rendering) outlive the page; a hidden window lets them go as well, and
-  // showing it again makes a new native window. Moving it to where it was asks for that place:
-  // a new window is otherwise placed as if never shown.
+  // 20 MiB in software rendering) outlive the page; a hidden window swaps its native window for
+  // a new one, which frees them. Making the new one now keeps its cost out of the next show.
+  // Moving the widget to where it was asks for that place: a new native window is otherwise
+  // placed as if never shown.
   if (!isVisible()) {
     destroy();
     move(pos());
+    create();
   }
 }
 

@@ -33,7 +33,7 @@ class WebWindow : public QWidget {
   void send_event(const QString& name, const QString& payload_json);
 
   // Deletes the page, remembering its address for the next one, and, while the window is
-  // hidden, its native window too. Nothing when there is no page.
+  // hidden, replaces its native window with a new one. Nothing when there is no page.
   void release_page();
 
   void unminimize();
