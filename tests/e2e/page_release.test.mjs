@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { appOrigin } from './support/app.mjs';
-import { waitUntil } from './support/processes.mjs';
+import { run, waitUntil } from './support/processes.mjs';
 import { requestClose, startTrayHost } from './support/tray.mjs';
 import { byRole, click, clickInRow, fill, waitForPath, waitForRows, waitForText } from './support/ui.mjs';
 import { createWorld } from './support/world.mjs';
@@ -102,6 +102,24 @@ describe('a released page comes back as it was', { timeout: 240_000 }, () => {
     await click(returned, 'link', 'French');
     await waitForRows(returned, [['apple', 'pomme'], ['hello', 'salut'], ['zebra', 'zèbre']]);
     assert.equal(await fieldValue(returned, 'textbox', 'Search words'), '');
+  });
+
+  test('the window comes back where it was, at its size', async () => {
+    const [shown] = await app.windowsTitled('LumaQuill');
+    // As the desktop moves and sizes it, from outside the app.
+    await run('xdotool', ['windowmove', '--sync', shown.id, '137', '91'], { env: world.env() });
+    await run('xdotool', ['windowsize', '--sync', shown.id, '900', '650'], { env: world.env() });
+    const place = async () => {
+      const [window] = await app.windowsTitled('LumaQuill');
+      return window && { x: window.x, y: window.y, width: window.width, height: window.height };
+    };
+    await waitUntil(async () => (await place())?.x === 137, { what: 'the window to move' });
+
+    await closeUntilReleased(world, app);
+    await reopen(app, item);
+
+    await waitUntil(place, { what: 'the window on screen again' });
+    assert.deepEqual(await place(), { x: 137, y: 91, width: 900, height: 650 });
   });
 });
 

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QRect>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWindow>
 #include <chrono>
 #include <thread>
 
@@ -188,12 +190,20 @@ TEST_F(BridgeTest, ReleasedPageComesBackOnItsRouteWithAWorkingBridge) {
   WebWindow* main = open_window(QStringLiteral("main"));
   ASSERT_NE(main, nullptr);
   PageDriver(main->page()).run("history.pushState({}, '', '/about.html?kept'); 0");
+  // Moved as the desktop moves it, by its native window.
+  main->windowHandle()->setPosition(main->pos() + QPoint(40, 30));
+  PageDriver::wait_until([&] { return main->pos() == main->windowHandle()->position(); }, 2000);
+  const QRect placed = main->geometry();
+  const WId native_window = main->winId();
   main->hide();
   main->release_page();
   EXPECT_EQ(main->page(), nullptr);
+  // Its drawing surfaces go with the native window it had.
+  EXPECT_NE(main->internalWinId(), native_window);
   handle_.emit_event("update-available", "null");  // dropped while there is no page
 
   main->show();
+  EXPECT_EQ(main->geometry(), placed);
   ASSERT_NE(main->page(), nullptr);
   ASSERT_TRUE(loads(*main));
   EXPECT_EQ(main->page()->url(), resolve_app_url(QStringLiteral("about.html?kept")));

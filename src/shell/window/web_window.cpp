@@ -97,6 +97,16 @@ void WebWindow::release_page() {
   view_ = nullptr;
   delete bridge_;
   bridge_ = nullptr;
+  // The native window's drawing surfaces (the GL textures its page was composed in, about
+  // 20 MiB in software rendering) outlive the page; a hidden window swaps its native window for
+  // a new one, which frees them. Making the new one now keeps its cost out of the next show.
+  // Moving the widget to where it was asks for that place: a new native window is otherwise
+  // placed as if never shown.
+  if (!isVisible()) {
+    destroy();
+    move(pos());
+    create();
+  }
 }
 
 void WebWindow::send_event(const QString& name, const QString& payload_json) {

@@ -32,7 +32,8 @@ class WebWindow : public QWidget {
   // Sends an event to the page; dropped while there is none (a new page reads the state afresh).
   void send_event(const QString& name, const QString& payload_json);
 
-  // Deletes the page, remembering its address for the next one. Nothing when there is none.
+  // Deletes the page, remembering its address for the next one, and, while the window is
+  // hidden, replaces its native window with a new one. Nothing when there is no page.
   void release_page();
 
   void unminimize();
