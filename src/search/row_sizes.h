@@ -18,7 +18,8 @@ namespace lumaquill::search {
 // the whole table is read once instead, and again only when the file may have changed since:
 // SQLite's count of the file's versions moved (any commit, by any connection, a backup restored
 // into it), this connection changed a row (inside a transaction not yet committed), or the sizes
-// were read inside a transaction, which may yet roll back.
+// were read inside a transaction, which may yet roll back. About 12 bytes a row (1.2 MB for
+// 100,000 words). Used only with its connection, under the DbState lock.
 class RowSizes {
  public:
   // Makes the sizes answer for the file as it is now, reading them again if needed. Called inside
