@@ -4,7 +4,8 @@
 //   queries  each query of a table (prefix, two words, a meaning match, CJK, no match), the
 //            records written as JSON as the command answers them; p50 and p99 over all runs
 //   add      db::add_word on the indexed file against the same file without the index,
-//            interleaved; and the catch-up a search then does for that one word
+//            interleaved; the catch-up a search then does for that one word, and that search
+//            ("the") as a whole, which reads the rows' sizes again after any change
 //   fold     after 100,000 more words written at once (an import), the next search's catch-up in
 //            turns as the command runs it: each turn's hold of the lock, and the longest wait of
 //            another thread (a reminder) that takes the lock every 5 ms meanwhile
@@ -149,6 +150,8 @@ int main(int argc, char** argv) {
   std::vector<double> add_plain;
   std::vector<double> add_indexed;
   std::vector<double> catch_up;
+  std::vector<double> search_after;
+  std::vector<double> search_after_cpu;
   std::vector<double> add_plain_cpu;
   std::vector<double> add_indexed_cpu;
   for (int i = 0; i < 200; ++i) {
@@ -166,6 +169,11 @@ int main(int argc, char** argv) {
     start = Clock::now();
     must(static_cast<bool>(search::bring_index_up_to_date(connection)), "catch up");
     catch_up.push_back(since_ms(start));
+    start = Clock::now();
+    const double cpu_start = cpu_ms();
+    run_search(connection, "the");
+    search_after_cpu.push_back(cpu_ms() - cpu_start);
+    search_after.push_back(since_ms(start));
   }
   const double plain_median = percentile(add_plain, 0.5);
   const double indexed_median = percentile(add_indexed, 0.5);
@@ -174,7 +182,7 @@ int main(int argc, char** argv) {
             << percentile(add_plain_cpu, 0.5) << " ms and " << percentile(add_indexed_cpu, 0.5)
             << " ms (ratio " << percentile(add_indexed_cpu, 0.5) / percentile(add_plain_cpu, 0.5)
             << "); the next search's catch-up for it: median " << percentile(catch_up, 0.5)
-            << " ms\n";
+            << " ms; then the search \"the\": " << p50_p99(search_after, search_after_cpu) << '\n';
 
   fold_after_import(scratch.path() / "build-1.db");
   std::cout << load_average() << '\n';

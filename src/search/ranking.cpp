@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "db/statement.h"
+#include "search/row_sizes.h"
 
 namespace lumaquill::search {
 
@@ -19,8 +21,8 @@ constexpr const char* function_name = "lumaquill_bm25";
 // What every row of one query shares: as bm25 works them out from the whole index.
 struct QueryFigures {
   double average_size = 0.0;
-  std::vector<double> inverse_frequency;  // per phrase of the query
-  std::vector<double> frequency;          // per phrase, for the row being scored
+  std::vector<std::optional<double>> inverse_frequency;  // per phrase, once a row holds it
+  std::vector<double> frequency;                         // per phrase, for the row being scored
 };
 
 int count_row(const Fts5ExtensionApi*, Fts5Context*, void* count) {
@@ -28,8 +30,7 @@ int count_row(const Fts5ExtensionApi*, Fts5Context*, void* count) {
   return SQLITE_OK;
 }
 
-// bm25's own figures: the average row size and, per phrase, log((N - n + 0.5) / (n + 0.5)) over
-// the N rows of which n match it, never below 1e-6.
+// bm25's average row size; room for each phrase's inverse frequency.
 int figures_of(const Fts5ExtensionApi* api, Fts5Context* fts, QueryFigures& figures) {
   sqlite3_int64 rows = 0;
   sqlite3_int64 tokens = 0;
@@ -37,38 +38,53 @@ int figures_of(const Fts5ExtensionApi* api, Fts5Context* fts, QueryFigures& figu
   if (rc == SQLITE_OK) rc = api->xColumnTotalSize(fts, -1, &tokens);
   if (rc != SQLITE_OK) return rc;
   figures.average_size = static_cast<double>(tokens) / static_cast<double>(rows);
-  const int phrases = api->xPhraseCount(fts);
-  figures.frequency.assign(static_cast<std::size_t>(phrases), 0.0);
-  for (int phrase = 0; phrase < phrases; ++phrase) {
-    std::int64_t hits = 0;
-    rc = api->xQueryPhrase(fts, phrase, &hits, count_row);
-    if (rc != SQLITE_OK) return rc;
-    double idf = std::log((static_cast<double>(rows - hits) + 0.5) / (static_cast<double>(hits) + 0.5));
-    if (idf <= 0.0) idf = 1e-6;
-    figures.inverse_frequency.push_back(idf);
-  }
+  const auto phrases = static_cast<std::size_t>(api->xPhraseCount(fts));
+  figures.frequency.assign(phrases, 0.0);
+  figures.inverse_frequency.assign(phrases, std::nullopt);
   return SQLITE_OK;
 }
 
-// The sum of the varints of a docsize blob: the row's tokens over all columns.
-int tokens_of(sqlite3_value* sizes) {
-  const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(sizes));
-  const int length = sqlite3_value_bytes(sizes);
-  int total = 0;
-  for (int i = 0; i < length;) {
-    std::uint64_t value = 0;
-    for (int read = 0; i < length && read < 9; ++read) {
-      const unsigned char byte = bytes[i++];
-      if (read == 8) {
-        value = (value << 8) | byte;
-        break;
-      }
-      value = (value << 7) | (byte & 0x7F);
-      if ((byte & 0x80) == 0) break;
-    }
-    total += static_cast<int>(value);
+// bm25's log((N - n + 0.5) / (n + 0.5)) over the N rows of which n match the phrase, never below
+// 1e-6. Counting n reads the phrase's whole list of rows, so it is counted once per query, and
+// only for a phrase that some row holds: one that no row holds (as under a NOT) adds 0 to bm25's
+// sum, whatever its inverse frequency.
+int inverse_frequency_of(const Fts5ExtensionApi* api, Fts5Context* fts, QueryFigures& figures,
+                         std::size_t phrase, double& inverse_frequency) {
+  auto& kept = figures.inverse_frequency[phrase];
+  if (!kept) {
+    sqlite3_int64 rows = 0;
+    std::int64_t hits = 0;
+    int rc = api->xRowCount(fts, &rows);
+    if (rc == SQLITE_OK) rc = api->xQueryPhrase(fts, static_cast<int>(phrase), &hits, count_row);
+    if (rc != SQLITE_OK) return rc;
+    double idf =
+        std::log((static_cast<double>(rows - hits) + 0.5) / (static_cast<double>(hits) + 0.5));
+    if (idf <= 0.0) idf = 1e-6;
+    kept = idf;
   }
-  return total;
+  inverse_frequency = *kept;
+  return SQLITE_OK;
+}
+
+// The query's figures, made at its first row, when the row sizes are made current too.
+QueryFigures* figures_for_query(const Fts5ExtensionApi* api, Fts5Context* fts,
+                                sqlite3_context* context, RowSizes& sizes) {
+  if (auto* kept = static_cast<QueryFigures*>(api->xGetAuxdata(fts, 0))) return kept;
+  if (auto current = sizes.refresh(sqlite3_context_db_handle(context)); !current) {
+    sqlite3_result_error(context, current.error().message.c_str(), -1);
+    return nullptr;
+  }
+  auto made = std::make_unique<QueryFigures>();
+  int rc = figures_of(api, fts, *made);
+  if (rc == SQLITE_OK) {
+    rc = api->xSetAuxdata(fts, made.get(),
+                          [](void* owned) { delete static_cast<QueryFigures*>(owned); });
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_result_error_code(context, rc);
+    return nullptr;
+  }
+  return made.release();
 }
 
 // The same arithmetic as bm25, in the same order, so that ties stay ties.
@@ -76,24 +92,12 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
           sqlite3_value** values) {
   constexpr double k1 = 1.2;
   constexpr double b = 0.75;
-  auto* figures = static_cast<QueryFigures*>(api->xGetAuxdata(fts, 0));
-  if (figures == nullptr) {
-    auto made = std::make_unique<QueryFigures>();
-    if (const int rc = figures_of(api, fts, *made); rc != SQLITE_OK) {
-      sqlite3_result_error_code(context, rc);
-      return;
-    }
-    figures = made.get();
-    const int rc = api->xSetAuxdata(fts, made.release(), [](void* owned) {
-      delete static_cast<QueryFigures*>(owned);
-    });
-    if (rc != SQLITE_OK) {
-      sqlite3_result_error_code(context, rc);
-      return;
-    }
-  }
-  if (count < 1) {
-    sqlite3_result_error(context, "lumaquill_bm25: the row's sizes are missing", -1);
+  auto& sizes = *static_cast<RowSizes*>(api->xUserData(fts));
+  auto* figures = figures_for_query(api, fts, context, sizes);
+  if (figures == nullptr) return;
+  const auto size = sizes.size_of(api->xRowid(fts));
+  if (!size) {
+    sqlite3_result_error(context, "lumaquill_bm25: a row of the index has no size", -1);
     return;
   }
   auto& frequency = figures->frequency;
@@ -106,7 +110,7 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     int offset = 0;
     rc = api->xInst(fts, i, &phrase, &column, &offset);
     if (rc == SQLITE_OK) {
-      const double weight = count - 1 > column ? sqlite3_value_double(values[1 + column]) : 1.0;
+      const double weight = count > column ? sqlite3_value_double(values[column]) : 1.0;
       frequency[static_cast<std::size_t>(phrase)] += weight;
     }
   }
@@ -114,12 +118,19 @@ void rank(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* contex
     sqlite3_result_error_code(context, rc);
     return;
   }
-  const double size = static_cast<double>(tokens_of(values[0]));
   double score = 0.0;
   for (std::size_t i = 0; i < frequency.size(); ++i) {
-    score += figures->inverse_frequency[i] *
-             ((frequency[i] * (k1 + 1.0)) /
-              (frequency[i] + k1 * (1 - b + b * size / figures->average_size)));
+    if (frequency[i] == 0.0) continue;
+    double inverse_frequency = 0.0;
+    rc = inverse_frequency_of(api, fts, *figures, i, inverse_frequency);
+    if (rc != SQLITE_OK) {
+      sqlite3_result_error_code(context, rc);
+      return;
+    }
+    score +=
+        inverse_frequency *
+        ((frequency[i] * (k1 + 1.0)) /
+         (frequency[i] + k1 * (1 - b + b * static_cast<double>(*size) / figures->average_size)));
   }
   sqlite3_result_double(context, -1.0 * score);
 }
@@ -157,9 +168,13 @@ Result<void> register_ranking(db::Connection& connection) {
   if (*known) return {};
   auto api = fts5_of(connection);
   if (!api) return api.error();
-  if ((*api)->xCreateFunction(*api, function_name, nullptr, rank, nullptr) != SQLITE_OK) {
+  auto sizes = std::make_unique<RowSizes>();
+  if ((*api)->xCreateFunction(*api, function_name, sizes.get(), rank, [](void* owned) {
+        delete static_cast<RowSizes*>(owned);
+      }) != SQLITE_OK) {
     return Error{sqlite3_errmsg(connection.get())};
   }
+  sizes.release();  // the connection's now, deleted when it closes
   return {};
 }
 

@@ -17,7 +17,7 @@ namespace {
 // of them in `word`, ?5 the limit. Each tier is ranked in the index alone and cut to the limit,
 // and the meanings are ranked only when the words leave room: scoring every match of a short
 // prefix in every meaning would cost more than the rest of the search together. The scores are
-// bm25's, each row's size joined in rather than looked up row by row (see ranking.h).
+// bm25's, each row's size read from memory rather than looked up row by row (see ranking.h).
 constexpr std::string_view search_sql = R"sql(
 WITH equal(id) AS (
   SELECT rowid FROM word_search WHERE word_search MATCH ?1 AND word = ?2
@@ -25,15 +25,15 @@ WITH equal(id) AS (
 in_word AS MATERIALIZED (
   SELECT word_search.rowid AS id,
          CASE WHEN word_search.rowid IN equal THEN 0 ELSE 1 END AS tier,
-         lumaquill_bm25(word_search, sizes.sz, 4.0, 1.0) AS score
-  FROM word_search CROSS JOIN word_search_docsize AS sizes ON sizes.id = word_search.rowid
+         lumaquill_bm25(word_search, 4.0, 1.0) AS score
+  FROM word_search
   WHERE word_search MATCH ?3
   ORDER BY tier, score, id LIMIT ?5
 ),
 in_meaning AS (
   SELECT word_search.rowid AS id, 2 AS tier,
-         lumaquill_bm25(word_search, sizes.sz, 4.0, 1.0) AS score
-  FROM word_search CROSS JOIN word_search_docsize AS sizes ON sizes.id = word_search.rowid
+         lumaquill_bm25(word_search, 4.0, 1.0) AS score
+  FROM word_search
   WHERE word_search MATCH ?4
   ORDER BY score, id LIMIT ?5 - (SELECT count(*) FROM in_word)
 ),
