@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "app_handle.h"
 #include "dispatcher.h"
@@ -73,6 +75,8 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   void route_call(const QString& caller_label, const QString& name, const QString& args_json,
                   Responder respond);
   void forget_window(WebWindow* window);
+  // The topics for the words page's first frame (see UiSchemeHandler); `done` from any thread.
+  void read_frame_topics(std::function<void(std::optional<std::string>)> done);
 
   QObject main_thread_context_;
   QObject tray_owner_;

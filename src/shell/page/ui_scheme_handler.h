@@ -1,18 +1,34 @@
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "shell/page/ui_asset.h"
 
 namespace lumaquill::shell {
 
-// Serves the compiled-in front end under lumaquill://app/ from memory.
+// Reads the topics as the get_topics command answers them (JSON text) and calls `done` once, from
+// any thread, with that text or nullopt when they could not be read.
+using FrameTopicsReader =
+    std::function<void(std::function<void(std::optional<std::string>)> done)>;
+
+// Serves the compiled-in front end under lumaquill://app/ from memory. The main document of the
+// words page ("/") carries the topics that `read_topics` gives at that moment (see frame_topics.h),
+// read afresh for each load; when they are not there within a short wait, it is served without
+// them, as it is on every other route.
 class UiSchemeHandler : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
 
  public:
-  using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+  UiSchemeHandler(FrameTopicsReader read_topics, QObject* parent);
   void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+ private:
+  void serve_with_topics(QWebEngineUrlRequestJob* job, QByteArray document, QByteArray mime_type);
+
+  FrameTopicsReader read_topics_;
 };
 
 }  // namespace lumaquill::shell
