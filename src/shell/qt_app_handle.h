@@ -6,12 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 
 #include "app_handle.h"
 #include "dispatcher.h"
 #include "shell/notifications/desktop_notifications.h"
+#include "shell/page/frame_topics.h"
 #include "shell/window/shell_commands.h"
 
 class QWebEngineProfile;
@@ -76,7 +75,7 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
                   Responder respond);
   void forget_window(WebWindow* window);
   // The topics for the words page's first frame (see UiSchemeHandler); `done` from any thread.
-  void read_frame_topics(std::function<void(std::optional<std::string>)> done);
+  void read_frame_topics(FrameTopicsDone done);
 
   QObject main_thread_context_;
   QObject tray_owner_;

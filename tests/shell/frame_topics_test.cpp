@@ -17,7 +17,8 @@ TEST(FrameTopicsTest, UserTextStaysInertInsideTheScriptAndReadsBackExactly) {
       {{"id", 3}, {"topic", "日本語 \\u003c \"quoted\""}, {"is_active", true}},
   });
   const std::string json = topics.dump();
-  const std::string document = "<body><div id=\"root\"></div><!--frame-topics--><script>fill()</script></body>";
+  const std::string document =
+      "<body><div id=\"root\"></div><!--frame-topics--><script>fill()</script></body>";
 
   const QByteArray served = with_frame_topics(QByteArray::fromStdString(document), json);
 

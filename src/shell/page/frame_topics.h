@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +10,12 @@ namespace lumaquill::shell {
 
 // The words page's topics handed over with the main document, so its first frame can draw them
 // before the script has loaded (the page's side is ui/src/lib/frameTopics.ts). Needs only Qt Core.
+
+// Receives the topics as the get_topics command answers them (JSON text), or nullopt when they
+// could not be read. Called once, from any thread.
+using FrameTopicsDone = std::function<void(std::optional<std::string> topics_json)>;
+// Starts reading the topics for the words page's first frame.
+using FrameTopicsReader = std::function<void(FrameTopicsDone done)>;
 
 // `json` made safe inside an HTML <script> element: `<`, `>`, `&`, U+2028 and U+2029 written as
 // JSON's \uXXXX escapes. Those characters occur in JSON text only inside strings, where the escape

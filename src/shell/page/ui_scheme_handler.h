@@ -1,18 +1,11 @@
 #pragma once
 
 #include <QWebEngineUrlSchemeHandler>
-#include <functional>
-#include <optional>
-#include <string>
 
+#include "shell/page/frame_topics.h"
 #include "shell/page/ui_asset.h"
 
 namespace lumaquill::shell {
-
-// Reads the topics as the get_topics command answers them (JSON text) and calls `done` once, from
-// any thread, with that text or nullopt when they could not be read.
-using FrameTopicsReader =
-    std::function<void(std::function<void(std::optional<std::string>)> done)>;
 
 // Serves the compiled-in front end under lumaquill://app/ from memory. The main document of the
 // words page ("/") carries the topics that `read_topics` gives at that moment (see frame_topics.h),
