@@ -125,7 +125,15 @@ function paintBeforeScript(): Plugin {
             `<template id="frame-topic-list">${topicList}</template>${FRAME_TOPICS_MARKER}` +
             `${FRAME_ROUTE_GUARD}${FRAME_TOPICS_FILL}${FRAME_CLICK_KEEPER}${AFTER_FIRST_PAINT_LOADER}`,
         );
-      if (!html.includes(FRAME_TOPICS_MARKER) || !html.includes('<style>') || !html.includes(AFTER_FIRST_PAINT_LOADER) || html.includes('src="/assets/app.js"')) {
+      if (!frame.includes('data-topics-loading')) {
+        this.error('the prerendered words page has no topics section for the handed topics to fill');
+      }
+      if (
+        !html.includes(FRAME_TOPICS_MARKER) ||
+        !html.includes('<style>') ||
+        !html.includes(AFTER_FIRST_PAINT_LOADER) ||
+        html.includes('src="/assets/app.js"')
+      ) {
         this.error('index.html no longer has the script, the stylesheet link or the root element to replace');
       }
       index.source = html;

@@ -66,7 +66,8 @@ export function fillFrameTopics(doc: Document, topics: Topic[] | null): void {
  * be old by then.
  */
 export function handedTopics(): Topic[] | null {
-  return readHandedTopics(document);
+  // The build prerenders the page without a document: the frame starts from no topics.
+  return typeof document === 'undefined' ? null : readHandedTopics(document);
 }
 
 export function forgetHandedTopics(): void {
