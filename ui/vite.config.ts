@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from 'vitest/config';
 import { createServer } from 'vite';
 import tailwindcss from 'tailwindcss';
+import { fillFrameTopics, readHandedTopics } from './src/lib/frameTopics.ts';
 import { frameStylesheet } from './stylesheet/frameStylesheet.ts';
 import lowerForChromium102 from './stylesheet/lowerForChromium102.ts';
 import tailwindConfig from './tailwind.config.ts';
@@ -44,7 +45,17 @@ const FRAME_ROUTE_GUARD =
   "<script>if(location.pathname!=='/'){const r=document.getElementById('root');" +
   "r.querySelector('main').replaceChildren();r.querySelectorAll('.menu-active').forEach(e=>e.classList.remove('menu-active'))}</script>";
 
-async function renderMainFrame(root: string): Promise<string> {
+// Where the shell puts the topics it hands over with the main document (src/shell/page/), before
+// the script that draws them into the frame.
+const FRAME_TOPICS_MARKER = '<!--frame-topics-->';
+const FRAME_TOPICS_FILL = `<script>(${String(fillFrameTopics)})(document,(${String(readHandedTopics)})(document))</script>`;
+
+interface MainFrame {
+  frame: string;
+  topicList: string;
+}
+
+async function renderMainFrame(root: string): Promise<MainFrame> {
   const server = await createServer({
     root,
     configFile: false,
@@ -54,18 +65,22 @@ async function renderMainFrame(root: string): Promise<string> {
     oxc: { jsx: { runtime: 'automatic' } },
   });
   try {
-    const module = await server.ssrLoadModule('/src/prerender.tsx');
-    return (module as { renderMainFrame: () => string }).renderMainFrame();
+    const module = (await server.ssrLoadModule('/src/prerender.tsx')) as {
+      renderMainFrame: () => string;
+      renderFrameTopicList: () => string;
+    };
+    return { frame: module.renderMainFrame(), topicList: module.renderFrameTopicList() };
   } finally {
     await server.close();
   }
 }
 
-// Holds back the clicks on the frame's buttons and links until the script has taken over (it
+// Holds back the clicks on the frame's buttons, links and switches until the script has taken over (it
 // replays them then, see src/lib/frameHandover.ts); the frame's fields take typing as they are.
+// A topic's switch is held back too: it flips, and its topic is switched, once the page is live.
 const FRAME_CLICK_KEEPER =
   "<script>{const q=window.lumaquillFrameClicks=[];document.getElementById('root').addEventListener('click',e=>{" +
-  "const t=e.target.closest('[data-frame] a,[data-frame] button');if(t){e.preventDefault();q.push(t)}},true)}</script>";
+  "const t=e.target.closest('[data-frame] a,[data-frame] button,[data-frame] [role=switch]');if(t){e.preventDefault();q.push(t)}},true)}</script>";
 
 // Loads the whole stylesheet and then the script once the frame has been painted (a task after
 // the next animation frame), so neither holds back the first paint; at once in a hidden window,
@@ -98,16 +113,27 @@ function paintBeforeScript(): Plugin {
       if (index?.type !== 'asset' || bundle['assets/app.css']?.type !== 'asset') {
         this.error('index.html or assets/app.css is missing from the bundle');
       }
-      const frame = await renderMainFrame(root);
-      const frameCss = await frameStylesheet(`${root}/src/pages.css`, frame, tailwindConfig);
+      const { frame, topicList } = await renderMainFrame(root);
+      const frameCss = await frameStylesheet(`${root}/src/pages.css`, frame + topicList, tailwindConfig);
       const html = String(index.source)
         .replace(/\s*<script type="module"[^>]*src="\/assets\/app\.js"[^>]*><\/script>/, '')
         .replace(/<link rel="stylesheet"[^>]*href="\/assets\/app\.css"[^>]*>/, () => `<style>${frameCss}</style>`)
         .replace(
           '<div id="root"></div>',
-          () => `<div id="root"><div data-frame aria-hidden="true">${frame}</div></div>${FRAME_ROUTE_GUARD}${FRAME_CLICK_KEEPER}${AFTER_FIRST_PAINT_LOADER}`,
+          () =>
+            `<div id="root"><div data-frame aria-hidden="true">${frame}</div></div>` +
+            `<template id="frame-topic-list">${topicList}</template>${FRAME_TOPICS_MARKER}` +
+            `${FRAME_ROUTE_GUARD}${FRAME_TOPICS_FILL}${FRAME_CLICK_KEEPER}${AFTER_FIRST_PAINT_LOADER}`,
         );
-      if (!html.includes('<style>') || !html.includes(AFTER_FIRST_PAINT_LOADER) || html.includes('src="/assets/app.js"')) {
+      if (!frame.includes('data-topics-loading')) {
+        this.error('the prerendered words page has no topics section for the handed topics to fill');
+      }
+      if (
+        !html.includes(FRAME_TOPICS_MARKER) ||
+        !html.includes('<style>') ||
+        !html.includes(AFTER_FIRST_PAINT_LOADER) ||
+        html.includes('src="/assets/app.js"')
+      ) {
         this.error('index.html no longer has the script, the stylesheet link or the root element to replace');
       }
       index.source = html;

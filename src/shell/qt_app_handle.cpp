@@ -73,7 +73,9 @@ std::optional<DesktopNotifications::Choices> as_choices(
 }  // namespace
 
 QtAppHandle::QtAppHandle()
-    : profile_(create_app_profile(&main_thread_context_)),
+    : profile_(
+          create_app_profile(&main_thread_context_,
+                             [this](FrameTopicsDone done) { read_frame_topics(std::move(done)); })),
       notifications_(QString::fromLatin1(build_config::display_name)) {
   tasks_.setMaxThreadCount(task_threads);
   new DownloadSaver(profile_, [this] { return find_window(QStringLiteral("main")); });
@@ -249,6 +251,14 @@ void QtAppHandle::route_call(const QString& caller_label, const QString& name,
   if (!app_commands_ || !app_commands_(name.toStdString(), args_json.toStdString(), respond)) {
     respond(Error{"command " + name.toStdString() + " not found"});
   }
+}
+
+void QtAppHandle::read_frame_topics(FrameTopicsDone done) {
+  // The page's own get_topics, so the frame shows exactly what the page would be answered.
+  const Responder respond = [done](Result<std::string> answer) {
+    done(answer ? std::optional(std::move(*answer)) : std::nullopt);
+  };
+  if (!app_commands_ || !app_commands_("get_topics", "", respond)) done(std::nullopt);
 }
 
 void QtAppHandle::forget_window(WebWindow* window) {

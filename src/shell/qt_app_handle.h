@@ -10,6 +10,7 @@
 #include "app_handle.h"
 #include "dispatcher.h"
 #include "shell/notifications/desktop_notifications.h"
+#include "shell/page/frame_topics.h"
 #include "shell/window/shell_commands.h"
 
 class QWebEngineProfile;
@@ -73,6 +74,8 @@ class QtAppHandle final : public AppHandle, public ShellCommandTarget {
   void route_call(const QString& caller_label, const QString& name, const QString& args_json,
                   Responder respond);
   void forget_window(WebWindow* window);
+  // The topics for the words page's first frame (see UiSchemeHandler); `done` from any thread.
+  void read_frame_topics(FrameTopicsDone done);
 
   QObject main_thread_context_;
   QObject tray_owner_;

@@ -1,5 +1,5 @@
-// The window's first frame, drawn before the page's script has run, takes typing and clicks that
-// the live page then keeps. The test holds the page's script back: a script of its own, run as
+// The window's first frame, drawn before the page's script has run, shows the user's topics as the
+// shell handed them over with the page, and takes typing and clicks that the live page then keeps. The test holds the page's script back: a script of its own, run as
 // each new document starts, turns the page's loader (the inline script that loads the stylesheet
 // and the script after the first paint) inert as the parser meets it, and the test starts it
 // again when it chooses, mid-typing. The frame is so what the typing starts in, whatever the
@@ -86,5 +86,45 @@ describe('the first frame', { timeout: 240_000 }, () => {
     await waitForLivePage();
     assert.equal(await page.$eval(field('e.g. hello'), (input) => input.value), 'the quick brown fox jumps over the lazy dog');
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('placeholder')), 'e.g. hello');
+  });
+
+  test('the frame shows the stored topics as text, and a switch and a link clicked there land once', async () => {
+    const hostile = '</script><img src=x onerror="window.pwned=1">';
+    await app.invoke('add_word', { word: 'cat', meaning: 'chat', topic: 'animals' });
+    await app.invoke('add_word', { word: 'x', meaning: 'y', topic: hostile });
+    const stored = await app.invoke('get_topics');
+    const animals = stored.find((topic) => topic.topic === 'animals');
+    const frameTopics = () =>
+      page.$$eval('[data-frame] [elementtiming="topic"]', (links) =>
+        links.map((link) => {
+          const card = link.closest('li');
+          return [link.textContent, link.getAttribute('href'), card.querySelector('[role="switch"]').checked];
+        }),
+      );
+
+    const releaseScript = await reloadWithScriptHeld();
+    assert.deepEqual(
+      await frameTopics(),
+      stored.map((topic) => [topic.topic, `/wordbook/${topic.id}`, topic.is_active]),
+    );
+    assert.equal(await page.evaluate(() => document.querySelector('main img') === null && !window.pwned), true);
+    // Held back, not applied: the switch flips when the live page switches the topic.
+    await page.click(`[data-frame] [role="switch"][aria-label="animals"]`);
+    assert.equal(await page.$eval(`[data-frame] [role="switch"][aria-label="animals"]`, (toggle) => toggle.checked), false);
+    await page.click(`[data-frame] a[href="/wordbook/${animals.id}"]`);
+    await releaseScript();
+
+    await waitForLivePage();
+    await page.waitForFunction((wanted) => location.pathname === wanted, { timeout }, `/wordbook/${animals.id}`);
+    const after = await app.invoke('get_topics');
+    assert.equal(after.find((topic) => topic.topic === 'animals').is_active, true);
+
+    // Loaded again, the frame shows the topics as they are stored now.
+    await page.evaluate(() => history.replaceState(null, '', '/'));
+    await reloadWithScriptHeld();
+    assert.deepEqual(
+      await frameTopics(),
+      after.map((topic) => [topic.topic, `/wordbook/${topic.id}`, topic.is_active]),
+    );
   });
 });

@@ -1,5 +1,6 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { MemoryRouter, Route, Routes } from 'react-router';
+import { TopicList } from './components/words/TopicList';
 import { AppLayout } from './layouts/AppLayout';
 import { WordsPage } from './pages/WordsPage';
 
@@ -16,6 +17,18 @@ export function renderMainFrame(): string {
           <Route path="/" element={<WordsPage />} />
         </Route>
       </Routes>
+    </MemoryRouter>,
+  );
+}
+
+/**
+ * The words page's topic list with one placeholder topic, for the frame to copy once per topic the
+ * shell hands over with the page (see lib/frameTopics.ts): the list's markup stays its component's.
+ */
+export function renderFrameTopicList(): string {
+  return renderToStaticMarkup(
+    <MemoryRouter>
+      <TopicList topics={[{ id: 0, topic: '', is_active: false }]} counts={new Map()} onToggle={() => undefined} />
     </MemoryRouter>,
   );
 }

@@ -32,10 +32,10 @@ QWebEngineScript bridge_script() {
 
 }  // namespace
 
-QWebEngineProfile* create_app_profile(QObject* parent) {
+QWebEngineProfile* create_app_profile(QObject* parent, FrameTopicsReader read_topics) {
   // A profile without a storage name lives in memory only.
   auto* profile = new QWebEngineProfile(parent);
-  profile->installUrlSchemeHandler(app_scheme, new UiSchemeHandler(profile));
+  profile->installUrlSchemeHandler(app_scheme, new UiSchemeHandler(std::move(read_topics), profile));
   profile->scripts()->insert(bridge_script());
   QWebEngineSettings* settings = profile->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

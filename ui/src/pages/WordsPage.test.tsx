@@ -49,6 +49,26 @@ describe('WordsPage', () => {
     expect(screen.queryByText('Loading topics…')).not.toBeInTheDocument();
   });
 
+  it('starts from the topics handed with the page, once, and still asks the core for them', async () => {
+    const handed = document.createElement('script');
+    handed.type = 'application/json';
+    handed.id = 'frame-topics';
+    handed.textContent = JSON.stringify([topic(3, 'animals', true)]);
+    document.body.append(handed);
+    const answer = deferred<Topic[]>();
+    const { core } = renderApp('/', { get_topics: () => answer.promise });
+
+    // The first render already, before the core has answered.
+    expect(screen.getByRole('switch', { name: 'animals' })).toBeChecked();
+    expect(screen.queryByText('Loading topics…')).not.toBeInTheDocument();
+    expect(document.getElementById('frame-topics')).toBeNull();
+    expect(core.callsOf('get_topics')).toHaveLength(1);
+
+    // A word added between the page's serving and its start shows up.
+    answer.resolve([topic(3, 'animals', true), topic(5, 'birds')]);
+    expect(await screen.findByRole('link', { name: 'birds' })).toHaveAttribute('href', '/wordbook/5');
+  });
+
   it.each([
     { typedTopic: '  animals ', sentTopic: 'animals' },
     { typedTopic: '', sentTopic: 'general' },

@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useState, type SubmitEvent } from 'react';
-import { Link } from 'react-router';
 import { toast } from 'react-toastify/unstyled';
 import { Button } from '../components/controls/Button';
 import { ShowWordNowButton } from '../components/settings/ShowWordNowButton';
@@ -8,10 +7,10 @@ import { ImportWordsButton } from '../components/transfer/ImportWordsButton';
 import { IncomingWord } from '../components/words/IncomingWord';
 import { MeaningField } from '../components/words/MeaningField';
 import { TextInput } from '../components/controls/TextInput';
-import { TopicCounts } from '../components/words/TopicCounts';
-import { Toggle } from '../components/controls/Toggle';
+import { TopicList } from '../components/words/TopicList';
 import { addWord, getStats, getTopics, onWordsChanged, toggleTopic, type Topic, type TopicStats } from '../lib/bridge';
 import { markDueCountStale } from '../lib/dueCount';
+import { forgetHandedTopics, handedTopics } from '../lib/frameTopics';
 import { useCoreEvent } from '../lib/useCoreEvent';
 import { usePageDraft } from '../lib/usePageDraft';
 
@@ -21,8 +20,9 @@ export function WordsPage() {
   const [word, setWord] = usePageDraft('addWord.word', '');
   const [meaning, setMeaning] = usePageDraft('addWord.meaning', '');
   const [topic, setTopic] = usePageDraft('addWord.topic', DEFAULT_TOPIC);
-  // null until the core has answered: only then is an empty list known to be empty.
-  const [topics, setTopics] = useState<Topic[] | null>(null);
+  // null until the core has answered: only then is an empty list known to be empty. The first
+  // render after the frame starts from the topics handed with the page, as the frame drew them.
+  const [topics, setTopics] = useState<Topic[] | null>(handedTopics);
   const [topicCounts, setTopicCounts] = useState<Map<number, TopicStats>>(new Map());
   const [adding, setAdding] = useState(false);
   const [meaningFocus, setMeaningFocus] = useState(0);
@@ -35,6 +35,7 @@ export function WordsPage() {
     );
   }, []);
 
+  useEffect(forgetHandedTopics, []);
   useEffect(loadTopics, [loadTopics]);
   useCoreEvent(onWordsChanged, loadTopics);
 
@@ -126,27 +127,13 @@ export function WordsPage() {
           <ExportWordsButton />
         </div>
         {topics === null ? (
-          <p className="text-base-content/80">Loading topics…</p>
+          <p className="text-base-content/80" data-topics-loading>
+            Loading topics…
+          </p>
         ) : topics.length === 0 ? (
           <p className="text-base-content/80">No topics yet. Add a word to create your first topic.</p>
         ) : (
-          <ul className="grid grid-cols-2 gap-4 md:grid-cols-3 lg:grid-cols-4">
-            {topics.map((t) => (
-              <li key={t.id} className="flex items-center justify-between gap-2 rounded-box bg-base-200 p-4 shadow-sm">
-                <div className="flex min-w-0 flex-col">
-                  <Link
-                    to={`/wordbook/${t.id}`}
-                    className="link truncate font-medium link-primary"
-                    elementtiming="topic"
-                  >
-                    {t.topic}
-                  </Link>
-                  <TopicCounts counts={topicCounts.get(t.id)} />
-                </div>
-                <Toggle aria-label={t.topic} checked={t.is_active} onChange={() => void handleToggle(t.topic)} />
-              </li>
-            ))}
-          </ul>
+          <TopicList topics={topics} counts={topicCounts} onToggle={(name) => void handleToggle(name)} />
         )}
       </section>
     </div>
