@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -26,6 +25,33 @@ std::string temporary_name(const fs::path& final_path) {
   std::random_device random;
   return "." + final_path.filename().string() + "." + std::to_string(random()) + "." +
          std::to_string(counter++) + ".tmp";
+}
+
+// Writes `bytes` to a new file and waits until they are on the disk. Once a change file is in
+// place its changes are forgotten here, so a crash must not leave it empty or cut short; its data
+// also goes out now, on its own, instead of with the next commit of the database, which would
+// hold the lock while it waits.
+bool write_to_disk(const fs::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    written = wrote > 0;
+    if (written) done += static_cast<std::size_t>(wrote);
+  }
+  written = written && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && written;
+}
+
+// Makes a rename in `folder` last through a crash. A folder that cannot be opened for that (some
+// network file systems) keeps the rename as the file system keeps it.
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 class FolderTarget final : public Target {
@@ -89,14 +115,9 @@ class FolderTarget final : public Target {
     fs::create_directories(file.parent_path(), error);
     if (error) return failed("could not write in " + file.parent_path().string(), error);
     const fs::path temporary = file.parent_path() / temporary_name(file);
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), std::streamsize(bytes.size()));
-      out.flush();
-      if (!out) {
-        fs::remove(temporary, error);
-        return Error{"could not write " + file.string() + " (is the folder writable?)"};
-      }
+    if (!write_to_disk(temporary, bytes)) {
+      fs::remove(temporary, error);
+      return Error{"could not write " + file.string() + " (is the folder writable?)"};
     }
     fs::rename(temporary, file, error);
     if (error) {
@@ -104,6 +125,7 @@ class FolderTarget final : public Target {
       fs::remove(temporary, ignored);
       return failed("could not write " + file.string(), error);
     }
+    sync_folder(file.parent_path());
     return {};
   }
 
