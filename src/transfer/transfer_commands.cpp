@@ -1,6 +1,7 @@
 #include "transfer/transfer_commands.h"
 
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "backup/backup_keeper.h"
@@ -33,6 +34,9 @@ Answer import_words(const Call& call) {
   if (auto keeper = call.state.get<backup::BackupKeeper>()) {
     if (auto copy = keeper->back_up_before("the import"); !copy) return copy.error();
   }
+  // The wait for the store counts from here: reading and checking the rows and the copy before
+  // them are the import's own work, and a large file on a slow machine must not use up the wait.
+  const db::CommandDeadline write_wait(std::chrono::steady_clock::now() + db::busy_wait);
   return answered(commands::with_connection(
       **db, [&](db::Connection& connection) { return transfer::import_words(connection, *tidy); }));
 }
