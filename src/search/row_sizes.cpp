@@ -3,23 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace lumaquill::search {
 
 namespace {
-
-using StatementHandle = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-Result<StatementHandle> prepare(sqlite3* connection, const char* sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(connection, sql, -1, &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return Error{sqlite3_errmsg(connection)};
-  }
-  return StatementHandle(raw, sqlite3_finalize);
-}
 
 // The sum of the varints of a docsize blob: the row's tokens over all columns.
 int tokens_of(const unsigned char* bytes, int length) {
@@ -71,10 +59,9 @@ Result<void> RowSizes::read(sqlite3* connection) {
   }
   // A rowid table is scanned in rising order of rowid.
   const std::string sql = std::string("SELECT ") + reader + "(id, sz) FROM word_search_docsize";
-  auto rows = prepare(connection, sql.c_str());
-  if (!rows) return rows.error();
-  const int rc = sqlite3_step(rows->get());
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Error{sqlite3_errmsg(connection)};
+  if (sqlite3_exec(connection, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return Error{sqlite3_errmsg(connection)};
+  }
   return {};
 }
 

@@ -68,12 +68,13 @@ constexpr std::array<std::string_view, 20> statements = {
     "    number INTEGER PRIMARY KEY,\n"
     "    size INTEGER NOT NULL\n"
     ")",
-    // Made again at each start: files made before word identities began with their time.
+    // Earlier versions' trigger, which gave a new word a random identity; dropped once, so the
+    // file is not written at every start.
     "DROP TRIGGER IF EXISTS sync_word_insert",
     // A word's identity starts with its time and row, so that the identities of a large import
     // follow each other in the indexes keyed by them, here and on every computer that applies
     // them, instead of landing on a random page each.
-    "CREATE TRIGGER sync_word_insert AFTER INSERT ON words WHEN " LQ_RECORDING
+    "CREATE TRIGGER IF NOT EXISTS sync_word_added AFTER INSERT ON words WHEN " LQ_RECORDING
     " BEGIN\n"
     "    INSERT OR REPLACE INTO sync_words (uid, word_id) VALUES (printf('%012x%08x', " LQ_WALL_MS
     ", NEW.id % 4294967296) || lower(hex(randomblob(6))), NEW.id);\n"

@@ -34,9 +34,12 @@ TEST(Schema, ANewFileGetsTheWholeSchemaAndARestartChangesNothing) {
   auto first = store.start();
   EXPECT_EQ(schema_objects(first), whole_schema);
   const auto definitions = query_rows(first, "SELECT name, sql FROM sqlite_schema ORDER BY name");
+  const auto version = query_rows(first, "PRAGMA schema_version");
   auto restarted = store.start();
   EXPECT_EQ(query_rows(restarted, "SELECT name, sql FROM sqlite_schema ORDER BY name"),
             definitions);
+  // Not even rewritten the same: a start that writes the schema costs a commit every time.
+  EXPECT_EQ(query_rows(restarted, "PRAGMA schema_version"), version);
   EXPECT_EQ(query_rows(restarted, "SELECT * FROM settings"), (Rows{{"1", "60", "0"}}));
 }
 
