@@ -70,8 +70,25 @@ if [[ -x $root/build-tools/node/node_modules/.bin/node ]]; then
   export PATH="$root/build-tools/node/node_modules/.bin:$PATH"
 fi
 
+# The names of the failed tests in the stages' logs, a line each: CTest's closing list, the
+# end-to-end runner's "not ok" lines and Vitest's failed cases. They come again at the end, where a
+# reader of only the last lines of the output sees them.
+failed_tests() {
+  local log
+  for log in "$logs"/*.log; do
+    sed -E 's/\x1b\[[0-9;]*m//g' "$log" | sed -nE \
+      -e '/^The following tests FAILED:/,/^$/s/^[[:space:]]+[0-9]+ - (.+)$/\1/p' \
+      -e 's/^[[:space:]]*not ok [0-9]+ - (.+)$/\1/p' \
+      -e 's/^ *(FAIL|×) +(.+)$/\2/p' |
+      sed "s|^|$(basename "$log" .log): |"
+  done | sort -u | head -n 40
+}
+
 mkdir -p "$logs"
 summary_and_exit() {
+  if ((failed != 0)); then
+    failed_tests | sed 's/^/test: failed: /'
+  fi
   echo "test: stage         passed  failed  time (s)"
   printf 'test: %s\n' "${summary[@]}"
   printf 'test: %-12s %7s %7s %7d  %s\n' all - - "$SECONDS" "start to end; background builds overlap"
