@@ -111,7 +111,6 @@ int run(int argc, char* argv[]) {
   QApplication::setApplicationName(QString::fromLatin1(build_config::product_name));
   QApplication::setApplicationVersion(QString::fromLatin1(build_config::version));
   QApplication::setDesktopFileName(QString::fromLatin1(build_config::app_id));
-  QApplication::setWindowIcon(application_icon());
   // The application lives in the tray: the hidden main window is not a reason to end.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -160,6 +159,9 @@ int run(int argc, char* argv[]) {
   const shell::QuitOnSignals quit_on_signals([app = handle.get()] { app->exit(0); });
 
   handle->open_main_window(!options.background || options.add_word.has_value());
+  // Looking the icon up in the theme takes milliseconds the page's load no longer waits for; the
+  // window has it before it is first drawn.
+  QApplication::setWindowIcon(application_icon());
   if (options.add_word) request_add_word(*handle, *add_word_requests, *options.add_word);
   // The database opens while the event loop runs the window; when it cannot, start-up stops as
   // when any other step fails, its window closed by the loop's end.

@@ -208,7 +208,12 @@ Result<void> QtAppHandle::create_window(const WindowOptions& options) {
                    [this](WebWindow* closed) { forget_window(closed); });
   QObject::connect(window, &QObject::destroyed, &main_thread_context_,
                    [this, window] { forget_window(window); });
-  if (options.shown) window->show();
+  if (options.shown) {
+    // The load starts first: putting the window on the screen takes tens of milliseconds, which
+    // the engine spends starting the page's renderer meanwhile.
+    window->ensure_page();
+    window->show();
+  }
   return {};
 }
 

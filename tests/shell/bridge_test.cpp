@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QRect>
+#include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QWindow>
@@ -184,6 +186,35 @@ TEST_F(BridgeTest, PageNeverLeavesTheAppOrigin) {
     EXPECT_EQ(window_->page()->url(), start) << target;
   }
   EXPECT_EQ(page.outcome_of("window.lumaquill.invoke('echo')"), "ok {}");
+}
+
+// Notes, at a window's first Show event (before the window's own handler runs), the address its
+// page was loading then; empty when it had no page yet.
+class FirstShowWatcher : public QObject {
+ public:
+  QUrl loading_when_shown;
+  bool shown = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<WebWindow*>(watched);
+    if (event->type() == QEvent::Show && window != nullptr && !shown) {
+      shown = true;
+      if (window->page() != nullptr) loading_when_shown = window->page()->url();
+    }
+    return false;
+  }
+};
+
+// The engine starts the page's renderer while the window is being put on the screen.
+TEST_F(BridgeTest, ShownWindowStartsItsPageBeforeItIsShown) {
+  FirstShowWatcher watcher;
+  QCoreApplication::instance()->installEventFilter(&watcher);
+  WebWindow* window = open_window(QStringLiteral("first-show"));
+  QCoreApplication::instance()->removeEventFilter(&watcher);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(watcher.shown);
+  EXPECT_EQ(watcher.loading_when_shown, resolve_app_url(QStringLiteral("about.html")));
 }
 
 TEST_F(BridgeTest, ReleasedPageComesBackOnItsRouteWithAWorkingBridge) {

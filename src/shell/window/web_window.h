@@ -15,9 +15,10 @@ namespace lumaquill::shell {
 // A top-level window showing one page of the app, with its own bridge. The window labelled
 // "main" only hides when asked to close; every other window closes and deletes itself.
 //
-// The page (its view, web engine page and bridge) is made when the window is first shown. The
-// main window releases it when it has stayed hidden for a while (HiddenPageRelease), and showing
-// it again makes a new page on the route the old one was on. Main thread.
+// The page (its view, web engine page and bridge) is made when the window is first shown, or just
+// before (ensure_page). The main window releases it when it has stayed hidden for a while
+// (HiddenPageRelease), and showing it again makes a new page on the route the old one was on.
+// Main thread.
 class WebWindow : public QWidget {
   Q_OBJECT
 
@@ -36,6 +37,11 @@ class WebWindow : public QWidget {
   // hidden, replaces its native window with a new one. Nothing when there is no page.
   void release_page();
 
+  // Makes the page, which starts loading at once, when there is none. Showing the window makes
+  // it too; a window about to be shown makes it first, so the engine starts loading while the
+  // window is being put on the screen.
+  void ensure_page();
+
   void unminimize();
   void give_focus();
 
@@ -49,8 +55,6 @@ class WebWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ensure_page();
-
   QString label_;
   QUrl url_;  // where the next page starts
   QWebEngineProfile* profile_;
