@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <cstring>
+
 namespace lumaquill::sync {
 namespace {
 
@@ -40,6 +42,16 @@ Result<Key> derive_key(std::string_view passphrase, const KeyDerivation& derivat
     return Error{"not enough memory to derive the sync key"};
   }
   return key;
+}
+
+std::int64_t fingerprint(std::string_view bytes) {
+  (void)ready();
+  // BLAKE2b's shortest output; its first eight bytes are the fingerprint.
+  std::array<unsigned char, crypto_generichash_BYTES_MIN> digest{};
+  crypto_generichash(digest.data(), digest.size(), bytes_of(bytes), bytes.size(), nullptr, 0);
+  std::int64_t value = 0;
+  std::memcpy(&value, digest.data(), sizeof value);
+  return value;
 }
 
 std::string seal(const Key& key, std::string_view plain) {

@@ -28,6 +28,10 @@ KeyDerivation new_key_derivation();
 // untrusted file: a hostile one must not make it spend gigabytes) or memory runs out.
 Result<Key> derive_key(std::string_view passphrase, const KeyDerivation& derivation);
 
+// A 64-bit BLAKE2b digest of `bytes`: tells one file from another of the same size (not a
+// defence against a forger). Any thread.
+std::int64_t fingerprint(std::string_view bytes);
+
 // `plain` encrypted and authenticated as one final message of crypto_secretstream_xchacha20poly1305
 // (its header first). Any thread.
 std::string seal(const Key& key, std::string_view plain);

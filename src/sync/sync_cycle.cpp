@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "db/transaction.h"
 #include "sync/change_file.h"
@@ -12,6 +13,14 @@
 
 namespace lumaquill::sync {
 namespace {
+
+// Runs `step` on the connection while holding the DbState lock.
+template <typename Step>
+auto locked(db::DbState& db, const Step& step) -> decltype(step(std::declval<db::Connection&>())) {
+  auto guard = db.lock();
+  if (!guard) return guard.error();
+  return step(**guard);
+}
 
 using FilesByDevice = std::map<std::string, std::map<std::int64_t, std::uint64_t>>;
 
@@ -34,6 +43,57 @@ bool written_by_another(const std::map<std::int64_t, std::uint64_t>& own_files,
     return file.first >= next_number || found == sizes.end() ||
            std::uint64_t(found->second) != file.second;
   });
+}
+
+// Whether the file of `intent` is this computer's own: on the target as it was written (read back
+// only after an interruption, so rarely), or already recorded when the recording itself was
+// stopped part way. A copy's file under the same number differs in its bytes, if not its size.
+Result<bool> intended_file_is_own(db::DbState& db, Target& target, const FilesByDevice& files,
+                                  const PushIntent& intent) {
+  Result<DeviceState> state = Error{""};
+  Result<std::vector<std::pair<std::int64_t, std::int64_t>>> written = Error{""};
+  {
+    auto guard = db.lock();
+    if (!guard) return guard.error();
+    state = read_device_state(**guard);
+    written = written_files(**guard);
+  }
+  if (!state) return state.error();
+  if (!written) return written.error();
+  // An intent under an earlier id or number (a backup put back) names no file of this push.
+  if (intent.device_id != state->device_id) return false;
+  if (intent.number == state->next_number - 1) {
+    return std::find(written->begin(), written->end(), std::pair{intent.number, intent.size}) !=
+           written->end();
+  }
+  if (intent.number != state->next_number) return false;
+  const auto own = files.find(intent.device_id);
+  if (own == files.end()) return false;
+  const auto listed = own->second.find(intent.number);
+  if (listed == own->second.end() || listed->second != std::uint64_t(intent.size)) return false;
+  auto bytes =
+      target.read(change_file_path(intent.device_id, intent.number), max_change_file_bytes);
+  if (!bytes) return bytes.error();
+  return fingerprint(*bytes) == intent.fingerprint;
+}
+
+// A push stopped after it recorded its intent (killed, power lost, a write whose answer never
+// came): its own file is recorded as the push would have recorded it; otherwise the intent goes,
+// and its changes, still in the outbox, are packed again under the same number. Runs before copy
+// detection, which would take that file for a copy's.
+Result<void> finish_interrupted_push(db::DbState& db, Target& target, const FilesByDevice& files) {
+  auto intent = locked(db, read_push_intent);
+  if (!intent) return intent.error();
+  if (!*intent) return {};
+  auto own = intended_file_is_own(db, target, files, **intent);
+  if (!own) return own.error();
+  if (*own) {
+    if (auto recorded = forget_pushed(db, (*intent)->last_seq, (*intent)->number, (*intent)->size);
+        !recorded) {
+      return recorded.error();
+    }
+  }
+  return locked(db, clear_push_intent);
 }
 
 Result<bool> take_new_id_if_copied(db::DbState& db, const FilesByDevice& files) {
@@ -81,15 +141,21 @@ Result<std::int64_t> push(db::DbState& db, Target& target, const std::optional<K
     ChangeFile file{state->device_id, state->next_number, device_name, now_ms,
                     std::move(packed->changes)};
     const std::string bytes = write_change_file(file, key);
+    const PushIntent intent{file.device, file.number, static_cast<std::int64_t>(bytes.size()),
+                            fingerprint(bytes), packed->last_seq};
+    if (auto noted = locked(db, [&](db::Connection& c) { return write_push_intent(c, intent); });
+        !noted) {
+      return noted.error();
+    }
     if (auto written = target.write_atomically(change_file_path(file.device, file.number), bytes);
         !written) {
       return written.error();
     }
-    if (auto forgotten = forget_pushed(db, packed->last_seq, file.number,
-                                       static_cast<std::int64_t>(bytes.size()));
+    if (auto forgotten = forget_pushed(db, intent.last_seq, intent.number, intent.size);
         !forgotten) {
       return forgotten.error();
     }
+    if (auto cleared = locked(db, clear_push_intent); !cleared) return cleared.error();
     pushed += static_cast<std::int64_t>(file.changes.size());
   }
 }
@@ -134,6 +200,9 @@ Result<CycleOutcome> run_cycle(db::DbState& db, Target& target, const std::optio
   if (!listed) return listed.error();
   const FilesByDevice files = change_files(*listed);
   CycleOutcome outcome;
+  if (auto finished = finish_interrupted_push(db, target, files); !finished) {
+    return finished.error();
+  }
   auto renewed = take_new_id_if_copied(db, files);
   if (!renewed) return renewed.error();
   outcome.took_new_device_id = *renewed;

@@ -11,7 +11,7 @@ namespace {
 #define LQ_WALL_MS "CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)"
 #define LQ_RECORDING "(SELECT recording AND NOT applying FROM sync_state WHERE id = 1)"
 
-constexpr std::array<std::string_view, 20> statements = {
+constexpr std::array<std::string_view, 21> statements = {
     "CREATE TABLE IF NOT EXISTS sync_state (\n"
     "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
     "    device_id TEXT NOT NULL,\n"
@@ -67,6 +67,14 @@ constexpr std::array<std::string_view, 20> statements = {
     "CREATE TABLE IF NOT EXISTS sync_written (\n"
     "    number INTEGER PRIMARY KEY,\n"
     "    size INTEGER NOT NULL\n"
+    ")",
+    "CREATE TABLE IF NOT EXISTS sync_pushing (\n"
+    "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
+    "    device_id TEXT NOT NULL,\n"
+    "    number INTEGER NOT NULL,\n"
+    "    size INTEGER NOT NULL,\n"
+    "    fingerprint INTEGER NOT NULL,\n"
+    "    last_seq INTEGER NOT NULL\n"
     ")",
     // Earlier versions' trigger, which gave a new word a random identity; dropped once, so the
     // file is not written at every start.

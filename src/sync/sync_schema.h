@@ -21,6 +21,10 @@ namespace lumaquill::sync {
 //   the outbox is packed into a change file, and the rows leave once the file is written.
 // - `sync_peers`, `sync_written`: how far each other computer's files were read, and the size of
 //   each file this computer wrote (a copied data folder finds files it never wrote).
+// - `sync_pushing`: at most one row: the change file being written (its path, size, a
+//   fingerprint of its bytes and the last outbox row in it), committed before the write and
+//   removed once the file is recorded in `sync_written`, so a push stopped in between is finished
+//   at the next cycle instead of taking its own file for a copy's.
 db::SchemaPart sync_schema();
 
 }  // namespace lumaquill::sync

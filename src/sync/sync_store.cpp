@@ -77,4 +77,35 @@ Result<std::vector<std::pair<std::int64_t, std::int64_t>>> written_files(
   }
 }
 
+Result<std::optional<PushIntent>> read_push_intent(db::Connection& connection) {
+  auto row = db::Statement::prepare(
+      connection, "SELECT device_id, number, size, fingerprint, last_seq FROM sync_pushing");
+  if (!row) return row.error();
+  auto found = row->step();
+  if (!found) return found.error();
+  if (!*found) return std::optional<PushIntent>{};
+  auto device = row->text(0);
+  auto number = row->integer(1);
+  auto size = row->integer(2);
+  auto fingerprint = row->integer(3);
+  auto last_seq = row->integer(4);
+  if (!device || !number || !size || !fingerprint || !last_seq) {
+    return Error{"the sync push record is damaged"};
+  }
+  return std::optional<PushIntent>{PushIntent{*device, *number, *size, *fingerprint, *last_seq}};
+}
+
+Result<void> write_push_intent(db::Connection& connection, const PushIntent& intent) {
+  return db::execute(connection,
+                     "INSERT OR REPLACE INTO sync_pushing "
+                     "(id, device_id, number, size, fingerprint, last_seq) "
+                     "VALUES (1, ?1, ?2, ?3, ?4, ?5)",
+                     intent.device_id, intent.number, intent.size, intent.fingerprint,
+                     intent.last_seq);
+}
+
+Result<void> clear_push_intent(db::Connection& connection) {
+  return db::execute(connection, "DELETE FROM sync_pushing");
+}
+
 }  // namespace lumaquill::sync

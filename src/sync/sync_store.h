@@ -43,5 +43,18 @@ Result<std::int64_t> pending_changes(db::Connection& connection);
 Result<std::vector<std::pair<std::int64_t, std::int64_t>>> written_files(
     db::Connection& connection);
 
+// The change file a push is writing (sync_pushing), recorded before the write so that a push
+// stopped before recording the file as written can be finished at the next cycle.
+struct PushIntent {
+  std::string device_id;
+  std::int64_t number = 0;
+  std::int64_t size = 0;
+  std::int64_t fingerprint = 0;  // of the file's bytes (sync/crypto.h)
+  std::int64_t last_seq = 0;     // the last outbox row in the file
+};
+Result<std::optional<PushIntent>> read_push_intent(db::Connection& connection);
+// Replaces any earlier intent.
+Result<void> write_push_intent(db::Connection& connection, const PushIntent& intent);
+Result<void> clear_push_intent(db::Connection& connection);
 
 }  // namespace lumaquill::sync

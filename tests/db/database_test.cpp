@@ -32,6 +32,7 @@ TEST(DatabaseInit, NewFileGetsTheTablesAndTheDefaultSettingsRow) {
             {"sync_fields"},
             {"sync_outbox"},
             {"sync_peers"},
+            {"sync_pushing"},
             {"sync_reviews"},
             {"sync_state"},
             {"sync_topics"},

@@ -40,7 +40,7 @@ describe('a first start on an empty data folder', { timeout: 120_000 }, () => {
 
   test('creates the database with its tables and the default settings row', async () => {
     const tables = await query(world.databasePath, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-    const syncTables = ['sync_fields', 'sync_outbox', 'sync_peers', 'sync_reviews', 'sync_state', 'sync_topics', 'sync_words', 'sync_written'];
+    const syncTables = ['sync_fields', 'sync_outbox', 'sync_peers', 'sync_pushing', 'sync_reviews', 'sync_state', 'sync_topics', 'sync_words', 'sync_written'];
     assert.deepEqual(tables.flat(), ['options', 'settings', 'sqlite_sequence', ...syncTables, 'topic_languages', 'topics', 'word_memory', 'word_reviews', 'words']);
     assert.deepEqual(await query(world.databasePath, 'SELECT id, interval_minutes, is_active FROM settings'), [[1, 60, 0]]);
   });

@@ -82,6 +82,7 @@ inline const std::vector<std::vector<std::string>> whole_schema = {
     {"table", "sync_fields"},
     {"table", "sync_outbox"},
     {"table", "sync_peers"},
+    {"table", "sync_pushing"},
     {"table", "sync_reviews"},
     {"table", "sync_state"},
     {"table", "sync_topics"},
