@@ -29,7 +29,7 @@ void note_commit(Clock::duration took) {
 }
 
 void let_others_in(const db::DbState& db) {
-  const auto until = Clock::now() + chunk_budget;
+  const auto until = Clock::now() + 10 * chunk_budget;
   while (db.waiting() > 0 && Clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }

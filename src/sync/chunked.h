@@ -36,17 +36,18 @@ class Chunk {
 // Called by in_chunks with how long a chunk's commit took: the next chunks leave it that long.
 void note_commit(std::chrono::steady_clock::duration took);
 
-// Called between chunks, with the lock released: the lock is not fair, and a thread that took it
+// Called before each chunk, with the lock released: the lock is not fair, and a job that took it
 // again at once would keep a waiting command or reminder out for the whole sync. Returns once no
-// other thread waits for the lock, or after one budget.
+// other thread waits for the lock (at once if none does). A woken thread can wait for a processor
+// for tens of ms on a busy computer, so the wait ends only after ten budgets: a safety net.
 void let_others_in(const db::DbState& db);
 
 // Runs `step(connection, chunk)` in one transaction under one hold of the lock, again and again
 // while it reports that more is left.
 template <typename Step>
 Result<void> in_chunks(db::DbState& db, Step&& step) {
-  for (bool first = true;; first = false) {
-    if (!first) let_others_in(db);
+  for (;;) {
+    let_others_in(db);
     auto guard = db.lock();
     if (!guard) return guard.error();
     const Chunk chunk = Chunk::writing();

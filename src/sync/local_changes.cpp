@@ -304,7 +304,7 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
   Packed packed;
   bool more = true;
   while (more && packed.changes.size() < max_changes) {
-    if (packed.last_seq != 0) let_others_in(db);
+    let_others_in(db);
     auto guard = db.lock();
     if (!guard) return guard.error();
     const Chunk chunk = Chunk::reading();
