@@ -69,6 +69,11 @@ Result<void> DbState::wait_until_open(
 }
 
 Result<PoisonableMutex<Connection>::Guard> DbState::lock() {
+  waiting_.fetch_add(1, std::memory_order_relaxed);
+  struct Arrived {
+    std::atomic<int>& waiting;
+    ~Arrived() { waiting.fetch_sub(1, std::memory_order_relaxed); }
+  } arrived{waiting_};
   const auto deadline = CommandDeadline::current();
   if (auto open = wait_until_open(deadline); !open) return open.error();
   if (!deadline) {

@@ -78,6 +78,10 @@ class DbState {
   // connection is being opened, waits for it within the same bounds.
   Result<PoisonableMutex<Connection>::Guard> lock();
 
+  // How many threads are inside lock() now, waiting for it. A long job that works in chunks lets
+  // them go first: the lock is not fair, and the job would otherwise often take it straight back.
+  int waiting() const { return waiting_.load(std::memory_order_relaxed); }
+
  private:
   struct Opening {};
   explicit DbState(Opening);
@@ -86,6 +90,7 @@ class DbState {
   Result<void> wait_until_open(std::optional<std::chrono::steady_clock::time_point> deadline);
 
   PoisonableMutex<Connection> connection_;
+  std::atomic<int> waiting_{0};
   std::atomic<bool> open_{true};  // false only while a handle from opening() waits for provide()
   std::mutex opening_mutex_;
   std::condition_variable opened_;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "db/statement.h"
-#include "db/transaction.h"
 #include "sync/chunked.h"
 #include "sync/review_replay.h"
 #include "sync/sync_store.h"
@@ -18,23 +17,6 @@ using db::Statement;
 // Words recorded in one turn of a chunk: the chunk takes turns until its time is spent.
 constexpr std::int64_t words_per_turn = 500;
 constexpr int rows_per_chunk = 5000;  // the time budget ends most chunks first
-
-// Runs `step` in one transaction under one hold of the lock, again and again while it reports
-// that more is left.
-template <typename Step>
-Result<void> in_chunks(db::DbState& db, Step&& step) {
-  for (bool first = true;; first = false) {
-    if (!first) let_others_in();
-    auto guard = db.lock();
-    if (!guard) return guard.error();
-    auto transaction = db::Transaction::begin(**guard);
-    if (!transaction) return transaction.error();
-    Result<bool> more = step(**guard);
-    if (!more) return more.error();
-    if (auto committed = transaction->commit(); !committed) return committed;
-    if (!*more) return {};
-  }
-}
 
 Result<std::int64_t> single_integer(Connection& connection, std::string_view sql) {
   auto row = Statement::prepare(connection, sql);
@@ -123,8 +105,7 @@ Result<bool> record_word_range(Connection& connection, std::int64_t from, std::i
 }
 
 // Gives stamps to a chunk of unstamped outbox rows; false once none is left.
-Result<bool> stamp_chunk(Connection& connection) {
-  const auto start = std::chrono::steady_clock::now();
+Result<bool> stamp_chunk(Connection& connection, const Chunk& chunk) {
   auto state = read_device_state(connection);
   if (!state) return state.error();
   auto rows = db::prepare_bound(connection,
@@ -200,7 +181,7 @@ Result<bool> stamp_chunk(Connection& connection) {
     if (auto stamped = run_again(*stamp, std::string_view(text), *seq); !stamped) {
       return stamped.error();
     }
-    if (chunk_spent(start)) break;
+    if (chunk.spent()) break;
   }
   if (!any) return false;
   // The memory here becomes the merged order's too.
@@ -249,7 +230,7 @@ Result<std::optional<Change>> read_packed_row(const Statement& rows) {
 
 Result<void> start_recording(db::DbState& db, std::int64_t now_ms) {
   std::int64_t last_word = 0;
-  auto begun = in_chunks(db, [&](Connection& connection) -> Result<bool> {
+  auto begun = in_chunks(db, [&](Connection& connection, const Chunk&) -> Result<bool> {
     if (auto on = db::execute(connection, "UPDATE sync_state SET recording = 1"); !on) {
       return on.error();
     }
@@ -272,20 +253,19 @@ Result<void> start_recording(db::DbState& db, std::int64_t now_ms) {
   });
   if (!begun) return begun;
   std::int64_t from = 0;
-  return in_chunks(db, [&](Connection& connection) -> Result<bool> {
-    const auto start = std::chrono::steady_clock::now();
+  return in_chunks(db, [&](Connection& connection, const Chunk& chunk) -> Result<bool> {
     do {
       const std::int64_t to = from + words_per_turn;
       auto recorded = record_word_range(connection, from, to, now_ms);
       if (!recorded) return recorded;
       from = to;
-    } while (from < last_word && !chunk_spent(start));
+    } while (from < last_word && !chunk.spent());
     return from < last_word;
   });
 }
 
 Result<void> stop_recording(db::DbState& db) {
-  return in_chunks(db, [](Connection& connection) -> Result<bool> {
+  return in_chunks(db, [](Connection& connection, const Chunk&) -> Result<bool> {
     if (auto off = db::execute(connection, "UPDATE sync_state SET recording = 0"); !off) {
       return off.error();
     }
@@ -311,7 +291,7 @@ Result<void> republish_everything(db::DbState& db) {
       "INSERT INTO sync_outbox (kind, key, wall_ms, clock) "
       "SELECT 'u', uid, 0, '' FROM sync_reviews WHERE undone = 1",
   };
-  return in_chunks(db, [](Connection& connection) -> Result<bool> {
+  return in_chunks(db, [](Connection& connection, const Chunk&) -> Result<bool> {
     for (const auto sql : statements) {
       if (auto put = db::execute(connection, sql); !put) return put.error();
     }
@@ -324,10 +304,10 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
   Packed packed;
   bool more = true;
   while (more && packed.changes.size() < max_changes) {
-    if (packed.last_seq != 0) let_others_in();
+    let_others_in(db);
     auto guard = db.lock();
     if (!guard) return guard.error();
-    const auto start = std::chrono::steady_clock::now();
+    const Chunk chunk = Chunk::reading();
     auto rows = db::prepare_bound(
         **guard,
         // "+o.clock" keeps the clock index out: the rows are read in their own order, from where
@@ -349,7 +329,7 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
       auto change = read_packed_row(*rows);
       if (!change) return change.error();
       if (*change) packed.changes.push_back(std::move(**change));
-      if (chunk_spent(start)) break;
+      if (chunk.spent()) break;
     }
   }
   return packed;
@@ -358,7 +338,7 @@ Result<Packed> pack_outbox(db::DbState& db, std::size_t max_changes) {
 Result<void> forget_pushed(db::DbState& db, std::int64_t last_seq, std::int64_t number,
                            std::int64_t size) {
   bool first = true;
-  return in_chunks(db, [&](Connection& connection) -> Result<bool> {
+  return in_chunks(db, [&](Connection& connection, const Chunk& chunk) -> Result<bool> {
     if (first) {
       first = false;
       if (auto next = db::execute(connection, "UPDATE sync_state SET next_number = ?1", number + 1);
@@ -375,7 +355,6 @@ Result<void> forget_pushed(db::DbState& db, std::int64_t last_seq, std::int64_t 
     }
     // Turns of 500 rows until the chunk's time is spent, not a fixed count: on a busy computer a
     // few thousand deletions (each in the table and two indexes) outlast the budget many times.
-    const auto start = std::chrono::steady_clock::now();
     auto removed = db::prepare_bound(connection,
                                      "DELETE FROM sync_outbox WHERE seq IN (SELECT seq FROM "
                                      "sync_outbox WHERE seq <= ?1 AND clock IS NOT NULL LIMIT 500)",
@@ -384,7 +363,7 @@ Result<void> forget_pushed(db::DbState& db, std::int64_t last_seq, std::int64_t 
     do {
       if (auto ran = run_again(*removed); !ran) return ran.error();
       if (removed->changes() == 0) return false;
-    } while (!chunk_spent(start));
+    } while (!chunk.spent());
     return true;
   });
 }

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "db/statement.h"
-#include "db/transaction.h"
 #include "sync/chunked.h"
 #include "sync/review_replay.h"
 #include "sync/sync_store.h"
@@ -314,21 +313,14 @@ Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int
   std::set<std::string> replays;
   auto replay = replays.begin();
   bool replays_started = false;
-  for (bool first = true;; first = false) {
-    if (!first) let_others_in();
-    auto guard = db.lock();
-    if (!guard) return guard.error();
-    Connection& connection = **guard;
-    const auto start = std::chrono::steady_clock::now();
-    auto transaction = db::Transaction::begin(connection);
-    if (!transaction) return transaction.error();
-    if (auto quiet = set_applying(connection, true); !quiet) return quiet;
+  return in_chunks(db, [&](Connection& connection, const Chunk& chunk) -> Result<bool> {
+    if (auto quiet = set_applying(connection, true); !quiet) return quiet.error();
     if (next < file.changes.size()) {
       auto applier = Applier::prepare(connection, replays);
       if (!applier) return applier.error();
       while (next < file.changes.size()) {
-        if (auto applied = applier->apply(file.changes[next++]); !applied) return applied;
-        if ((next & 63) == 0 && chunk_spent(start)) break;
+        if (auto applied = applier->apply(file.changes[next++]); !applied) return applied.error();
+        if ((next & 63) == 0 && chunk.spent()) break;
       }
     }
     // Each word once, after all of the file's reviews are in.
@@ -340,19 +332,20 @@ Result<void> apply_change_file(db::DbState& db, const ChangeFile& file, std::int
       if (replay != replays.end()) {
         auto replayer = ReviewReplay::prepare(connection);
         if (!replayer) return replayer.error();
-        for (; replay != replays.end() && !chunk_spent(start); ++replay) {
-          if (auto replayed = replayer->replay_word(*replay); !replayed) return replayed;
+        for (; replay != replays.end() && !chunk.spent(); ++replay) {
+          if (auto replayed = replayer->replay_word(*replay); !replayed) return replayed.error();
         }
       }
     }
     const bool done = replays_started && replay == replays.end();
     if (done) {
-      if (auto finished = finish_file(connection, file, now_ms); !finished) return finished;
+      if (auto finished = finish_file(connection, file, now_ms); !finished) {
+        return finished.error();
+      }
     }
-    if (auto loud = set_applying(connection, false); !loud) return loud;
-    if (auto committed = transaction->commit(); !committed) return committed;
-    if (done) return {};
-  }
+    if (auto loud = set_applying(connection, false); !loud) return loud.error();
+    return !done;
+  });
 }
 
 }  // namespace lumaquill::sync

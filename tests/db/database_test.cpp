@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "db/db_state.h"
 #include "db/settings.h"
@@ -127,6 +128,31 @@ TEST(DbStateLock, HolderThatFailsPoisonsItForEveryoneAfter) {
     ASSERT_FALSE(guard.ok());
     EXPECT_EQ(guard.error().message, "poisoned lock: another task failed inside");
   }
+}
+
+// A long job gives way while this count is above zero: a thread is counted while it waits in
+// lock(), and no longer once it has the lock or its deadline has passed.
+TEST(DbStateLock, CountsTheThreadsWaitingForIt) {
+  using std::chrono::steady_clock;
+  TestDatabase store;
+  DbState state(store.start());
+  std::optional held(state.lock());
+  ASSERT_TRUE(held->ok());
+  std::thread hurried([&] {
+    const CommandDeadline soon(steady_clock::now() + std::chrono::milliseconds(20));
+    EXPECT_FALSE(state.lock().ok());
+  });
+  hurried.join();
+  EXPECT_EQ(state.waiting(), 0);
+  bool got_it = false;
+  std::thread patient([&] { got_it = state.lock().ok(); });
+  const auto give_up = steady_clock::now() + std::chrono::seconds(10);
+  while (state.waiting() == 0 && steady_clock::now() < give_up) std::this_thread::yield();
+  EXPECT_EQ(state.waiting(), 1);
+  held.reset();
+  patient.join();
+  EXPECT_TRUE(got_it);
+  EXPECT_EQ(state.waiting(), 0);
 }
 
 // A handle whose connection is still being opened: a lock waits for it as long as its deadline
