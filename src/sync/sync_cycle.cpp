@@ -131,12 +131,7 @@ Result<std::int64_t> push(db::DbState& db, Target& target, const std::optional<K
     auto packed = pack_outbox(db, max_changes_per_file);
     if (!packed) return packed.error();
     if (packed->changes.empty() && packed->last_seq == 0) return pushed;
-    Result<DeviceState> state = Error{""};
-    {
-      auto guard = db.lock();
-      if (!guard) return guard.error();
-      state = read_device_state(**guard);
-    }
+    auto state = locked(db, read_device_state);
     if (!state) return state.error();
     ChangeFile file{state->device_id, state->next_number, device_name, now_ms,
                     std::move(packed->changes)};
